@@ -1,0 +1,38 @@
+// Device types of the simulated device: the figures of real devices, built in, or read from a
+// device-type JSON file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+struct Insets {  // points
+  double top = 0, left = 0, bottom = 0, right = 0;
+  friend bool operator==(const Insets&, const Insets&) = default;
+};
+
+struct DeviceType {
+  std::string name;
+  std::string model = "x86_64";  // what the operating system reports
+  double widthPt = 0, heightPt = 0;  // portrait
+  double scale = 1;
+  Insets portrait, landscape;
+  friend bool operator==(const DeviceType&, const DeviceType&) = default;
+};
+
+// "iPhone 14" first: the default.
+const std::vector<DeviceType>& builtinDeviceTypes();
+const DeviceType& defaultDeviceType();
+std::optional<DeviceType> findDeviceType(std::string_view name);
+
+// {"name": ..., "model": ..., "width_pt": ..., "height_pt": ..., "scale": ...,
+//  "insets": {"portrait": {"top":..,"left":..,"bottom":..,"right":..}, "landscape": {...}}}
+// "model" defaults to "x86_64", missing insets to zero. Throws std::runtime_error with a
+// one-line message naming what is wrong.
+DeviceType parseDeviceType(std::string_view json);
+std::string toJson(const DeviceType& type);
+
+}  // namespace sim
