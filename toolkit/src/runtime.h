@@ -33,7 +33,7 @@ struct TouchEvent {
   enum class Phase : int { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };
   std::uint64_t id = 0;
   Phase phase = Phase::Began;
-  float x = 0, y = 0;  // units
+  float x = 0, y = 0;  // points, as the system reports them
   friend bool operator==(const TouchEvent&, const TouchEvent&) = default;
 };
 

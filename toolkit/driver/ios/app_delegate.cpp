@@ -1,0 +1,85 @@
+#include "app_delegate.h"
+
+#include <exception>
+
+#include "error_log.h"
+#include "screen_metrics.h"
+
+namespace sprig::ios_driver {
+namespace {
+
+TouchEvent::Phase toPhase(ios::TouchPhase phase) {
+  switch (phase) {
+    case ios::TouchPhase::Began:
+      return TouchEvent::Phase::Began;
+    case ios::TouchPhase::Moved:
+      return TouchEvent::Phase::Moved;
+    case ios::TouchPhase::Ended:
+      return TouchEvent::Phase::Ended;
+    case ios::TouchPhase::Cancelled:
+      break;
+  }
+  return TouchEvent::Phase::Cancelled;
+}
+
+}  // namespace
+
+void RootViewController::postScreenUpdate() {
+  if (window_ == nullptr) return;
+  loop_.post(makeScreenUpdate(readSystemScreen(*window_)));
+}
+
+// The four moments the screen is told about: the view loaded, the end of launch (from the
+// delegate), a completed size transition, and every trait change. Never mid-transition.
+void RootViewController::viewDidLoad() { postScreenUpdate(); }
+
+void RootViewController::viewDidTransitionToSize(ios::Size) { postScreenUpdate(); }
+
+void RootViewController::traitCollectionDidChange() { postScreenUpdate(); }
+
+void RootViewController::touchesChanged(const std::vector<ios::Touch>& touches) {
+  for (const ios::Touch& touch : touches) {
+    loop_.post(TouchEvent{touch.identity, toPhase(touch.phase), static_cast<float>(touch.x),
+                          static_cast<float>(touch.y)});
+  }
+}
+
+void RootViewController::displayRefresh(ios::GLView& view) {
+  const DrawList* frame = handover_.parked();
+  if (!rendererFailed_) {
+    try {
+      // The first refresh compiles the program while the event loop composes the first frame.
+      renderer_.prepare();
+      if (frame == nullptr) return;
+      renderer_.execute(*frame, view.drawableWidth(), view.drawableHeight());
+      view.presentRenderbuffer();
+    } catch (const std::exception& e) {
+      // Logged once; the loop must not wait for frames that will never be drawn.
+      rendererFailed_ = true;
+      logError("Failed to draw a frame", e.what());
+    }
+  }
+  if (frame != nullptr) handover_.finished();
+}
+
+void AppDelegate::didFinishLaunching() {
+  loop_.post(StageEvent{Stage::Alive});
+  ios::Application& app = ios::Application::shared();
+  app.notificationCenter().setDelegate(this);
+  ios::Window& window = app.createWindow();
+  controller_.attach(window);
+  window.setRootViewController(&controller_);
+  window.makeKeyAndVisible();
+  controller_.postScreenUpdate();
+}
+
+void AppDelegate::didBecomeActive() { loop_.post(StageEvent{Stage::Focused}); }
+
+void AppDelegate::willResignActive() { loop_.post(StageEvent{Stage::Visible}); }
+
+void AppDelegate::didEnterBackground() { loop_.post(StageEvent{Stage::Alive}); }
+
+// Only the stage changes; the system ends the process.
+void AppDelegate::willTerminate() { loop_.post(StageEvent{Stage::Dead}); }
+
+}  // namespace sprig::ios_driver
