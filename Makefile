@@ -1,6 +1,13 @@
 # The two commands of the README: `make run` and `make test`.
+# SANITIZE=address (ASan + UBSan) or SANITIZE=thread (TSan) builds and tests in a folder of its own.
+SANITIZE ?=
+ifeq ($(SANITIZE),)
 BUILD ?= build
+else
+BUILD ?= build-$(SANITIZE)
+endif
 CMAKE_FLAGS ?=
+CMAKE_FLAGS += -DSPRIG_SANITIZE=$(SANITIZE)
 ifdef CI
 CMAKE_FLAGS += -DSPRIG_WERROR=ON
 endif
