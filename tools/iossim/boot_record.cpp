@@ -1,0 +1,63 @@
+#include "boot_record.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "errors.h"
+
+namespace iossim {
+
+std::optional<BootRecord> readBootRecord(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    if (errno == ENOENT) return std::nullopt;
+    throw Failure("cannot read " + path + ": " + std::strerror(errno));
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    auto j = nlohmann::json::parse(text.str());
+    BootRecord r;
+    r.device = sim::parseDeviceType(j.at("device").dump());
+    r.appearance = j.at("appearance").get<std::string>();
+    r.orientation = j.at("orientation").get<std::string>();
+    r.app = j.at("app").get<std::string>();
+    r.container = j.at("container").get<std::string>();
+    r.stdoutPath = j.at("stdout").get<std::string>();
+    r.stderrPath = j.at("stderr").get<std::string>();
+    r.pid = j.at("pid").get<int>();
+    r.startTicks = j.at("start_ticks").get<unsigned long long>();
+    return r;
+  } catch (const std::exception& e) {
+    throw Failure("the boot record " + path + " is damaged (" + e.what() +
+                  "); `iossim shutdown` clears it");
+  }
+}
+
+void writeBootRecord(const std::string& path, const BootRecord& r) {
+  nlohmann::json j = {
+      {"device", nlohmann::json::parse(sim::toJson(r.device))},
+      {"appearance", r.appearance},
+      {"orientation", r.orientation},
+      {"app", r.app},
+      {"container", r.container},
+      {"stdout", r.stdoutPath},
+      {"stderr", r.stderrPath},
+      {"pid", r.pid},
+      {"start_ticks", r.startTicks},
+  };
+  std::string tmp = path + ".new";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << j.dump(2) << '\n';
+    if (!out.flush()) throw Failure("cannot write " + tmp + ": " + std::strerror(errno));
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0)
+    throw Failure("cannot write " + path + ": " + std::strerror(errno));
+}
+
+}  // namespace iossim

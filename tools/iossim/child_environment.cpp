@@ -1,0 +1,44 @@
+#include "child_environment.h"
+
+#include <array>
+#include <map>
+#include <string_view>
+
+namespace iossim {
+
+namespace {
+
+// What the device needs from the host: where programs are, the locale, and the X display (for a
+// device shown in a window).
+constexpr std::array<std::string_view, 4> kPassedThrough = {"PATH", "LANG", "DISPLAY",
+                                                            "XAUTHORITY"};
+constexpr std::string_view kChildPrefix = "IOSSIM_CHILD_";
+
+}  // namespace
+
+std::vector<std::string> childEnvironment(
+    const std::vector<std::string>& inherited,
+    const std::vector<std::pair<std::string, std::string>>& device) {
+  std::map<std::string, std::string> passed, handed;
+  for (const std::string& entry : inherited) {
+    auto eq = entry.find('=');
+    if (eq == std::string::npos) continue;
+    std::string_view name(entry.data(), eq);
+    std::string value = entry.substr(eq + 1);
+    if (name.size() > kChildPrefix.size() && name.substr(0, kChildPrefix.size()) == kChildPrefix) {
+      handed[std::string(name.substr(kChildPrefix.size()))] = value;
+    } else {
+      for (auto keep : kPassedThrough)
+        if (name == keep) passed[std::string(name)] = value;
+    }
+  }
+  // Later maps win: the user's hand-ins over the host's, the device's settings over everything.
+  std::map<std::string, std::string> merged = passed;
+  for (const auto& [name, value] : handed) merged[name] = value;
+  for (const auto& [name, value] : device) merged[name] = value;
+  std::vector<std::string> env;
+  for (const auto& [name, value] : merged) env.push_back(name + "=" + value);
+  return env;
+}
+
+}  // namespace iossim

@@ -1,0 +1,312 @@
+#include "commands.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "app_process.h"
+#include "arguments.h"
+#include "boot_record.h"
+#include "control_client.h"
+#include "device_lifecycle.h"
+#include "errors.h"
+#include "help.h"
+#include "png_file.h"
+#include "state_folder.h"
+
+namespace iossim {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A command that works on the booted device: its folder, its record (if anything is booted),
+// and the words after the command with the DEVICE word taken off. The words are checked before
+// the record is asked for, so a bad command line is a usage error whether or not a device runs.
+struct Booted {
+  StateFolder folder;
+  std::optional<BootRecord> maybeRecord;
+  std::vector<std::string> args;
+
+  const BootRecord& record() const {
+    if (!maybeRecord) throw Failure("no device is booted");
+    return *maybeRecord;
+  }
+};
+
+Booted onDevice(std::vector<std::string> args, size_t maxOthers) {
+  StateFolder folder = StateFolder::locate();
+  auto record = readBootRecord(folder.recordPath());
+  takeDeviceArgument(args, maxOthers, record);
+  return {folder, std::move(record), std::move(args)};
+}
+
+void expectArgs(const std::string& command, const std::vector<std::string>& args, size_t count) {
+  if (args.size() > count) throw UsageError(command, "unexpected argument \"" + args[count] + "\"");
+  if (args.size() < count) throw UsageError(command, "missing arguments");
+}
+
+Reply ask(const Booted& b, const std::string& line, std::chrono::milliseconds timeout = 5s) {
+  b.record();
+  try {
+    return ControlClient(b.folder.socketPath()).request(line, timeout);
+  } catch (const Unreachable& e) {
+    if (!isRunning(b.record().pid, b.record().startTicks))
+      throw Failure("the app is not running on " + b.record().device.name +
+                    " (`iossim launch` starts it)");
+    throw Failure(std::string("the device does not answer: ") + e.what());
+  }
+}
+
+std::string askOk(const Booted& b, const std::string& line,
+                  std::chrono::milliseconds timeout = 5s) {
+  Reply reply = ask(b, line, timeout);
+  if (!reply.ok) throw Failure(reply.body);
+  return reply.body;
+}
+
+// Keeps the record's appearance/orientation current, so a restarted app comes up as it was.
+void remember(const StateFolder& folder, const std::string& appearance,
+              const std::string& orientation) {
+  StateLock lock(folder);
+  auto record = readBootRecord(folder.recordPath());
+  if (!record) return;
+  if (!appearance.empty()) record->appearance = appearance;
+  if (!orientation.empty()) record->orientation = orientation;
+  writeBootRecord(folder.recordPath(), *record);
+}
+
+int list(const std::vector<std::string>& args) {
+  expectArgs("list", args, 0);
+  for (const sim::DeviceType& type : sim::builtinDeviceTypes())
+    std::printf("%s\n", type.name.c_str());
+  return 0;
+}
+
+int boot(const std::vector<std::string>& args) {
+  bootDevice(StateFolder::locate(), parseBootOptions("boot", args));
+  return 0;
+}
+
+void saveScreenshot(const StateFolder& folder, const std::string& file) {
+  Frame frame;
+  try {
+    frame = ControlClient(folder.socketPath()).screenshot();
+  } catch (const Unreachable& e) {
+    throw Failure(std::string("the device does not answer: ") + e.what());
+  }
+  writePng(file, frame);
+}
+
+int run(const std::vector<std::string>& args) {
+  BootOptions options = parseBootOptions("run", args);
+  StateFolder folder = StateFolder::locate();
+  bootDevice(folder, options);
+  try {
+    saveScreenshot(folder, *options.screenshot);
+  } catch (...) {
+    try {
+      shutdownDevice(folder);
+    } catch (const std::exception&) {
+      // The screenshot's error is the one to report.
+    }
+    throw;
+  }
+  shutdownDevice(folder);
+  return 0;
+}
+
+int ui(const std::vector<std::string>& words) {
+  Booted b = onDevice(words, 2);
+  if (b.args.empty() || b.args[0] != "appearance")
+    throw UsageError(
+        "ui", b.args.empty() ? "missing arguments" : "unknown ui setting \"" + b.args[0] + "\"");
+  if (b.args.size() == 1) {
+    std::string body = askOk(b, "appearance");
+    std::string appearance = body;
+    try {
+      auto j = nlohmann::json::parse(body);
+      appearance = j.is_object() ? j.at("appearance").get<std::string>() : j.get<std::string>();
+    } catch (const std::exception&) {
+      // A bare word rather than JSON: print it as it came.
+    }
+    std::printf("%s\n", appearance.c_str());
+    return 0;
+  }
+  expectArgs("ui", b.args, 2);
+  const std::string& mode = b.args[1];
+  if (!isAppearance(mode))
+    throw UsageError("ui", "the appearance is dark or light, not \"" + mode + "\"");
+  askOk(b, "appearance " + mode);
+  remember(b.folder, mode, "");
+  return 0;
+}
+
+int rotate(const std::vector<std::string>& words) {
+  Booted b = onDevice(words, 1);
+  expectArgs("rotate", b.args, 1);
+  const std::string& orientation = b.args[0];
+  if (!isOrientation(orientation))
+    throw UsageError("rotate",
+                     "the orientation is portrait, landscape-left or landscape-right, "
+                     "not \"" +
+                         orientation + "\"");
+  askOk(b, "rotate " + orientation);
+  remember(b.folder, "", orientation);
+  return 0;
+}
+
+// home, resign, activate: one word to the device.
+int forward(const std::string& command, const std::vector<std::string>& words) {
+  Booted b = onDevice(words, 0);
+  expectArgs(command, b.args, 0);
+  askOk(b, command);
+  return 0;
+}
+
+int launch(const std::vector<std::string>& words) {
+  Booted b = onDevice(words, 0);
+  expectArgs("launch", b.args, 0);
+  if (isRunning(b.record().pid, b.record().startTicks)) {
+    askOk(b, "launch");
+  } else {
+    relaunchApp(b.folder);
+  }
+  return 0;
+}
+
+int terminate(const std::vector<std::string>& words) {
+  Booted b = onDevice(words, 0);
+  expectArgs("terminate", b.args, 0);
+  askOk(b, "terminate");
+  if (!waitUntilGone(b.record().pid, b.record().startTicks, 5s))
+    throw Failure("the app did not exit within 5 s of terminate");
+  return 0;
+}
+
+int touch(const std::vector<std::string>& words) {
+  std::vector<std::string> rest = words;
+  auto hold = takeOption("touch", rest, "hold");
+  Booted b = onDevice(rest, 2);
+  expectArgs("touch", b.args, 2);
+  double x = parseNumber("touch", "X", b.args[0]);
+  double y = parseNumber("touch", "Y", b.args[1]);
+  long ms = hold ? parseInteger("touch", "--hold", *hold, 0, 60000) : 50;
+  askOk(b, "touch " + formatNumber(x) + " " + formatNumber(y) + " " + std::to_string(ms),
+        5s + std::chrono::milliseconds(ms));
+  return 0;
+}
+
+int drag(const std::vector<std::string>& words) {
+  Booted b = onDevice(words, 4);
+  expectArgs("drag", b.args, 4);
+  static const char* const kNames[] = {"X1", "Y1", "X2", "Y2"};
+  std::string line = "drag";
+  for (size_t i = 0; i < 4; ++i)
+    line += " " + formatNumber(parseNumber("drag", kNames[i], b.args[i]));
+  askOk(b, line);
+  return 0;
+}
+
+int multitouch(const std::vector<std::string>& words) {
+  Booted b = onDevice(words, 1);
+  expectArgs("multitouch", b.args, 1);
+  long n = parseInteger("multitouch", "N", b.args[0], 1, 1000);
+  askOk(b, "multitouch " + std::to_string(n));
+  return 0;
+}
+
+int io(const std::vector<std::string>& words) {
+  Booted b = onDevice(words, 2);
+  if (b.args.empty()) throw UsageError("io", "missing arguments");
+  if (b.args[0] != "screenshot")
+    throw UsageError("io", "unknown io operation \"" + b.args[0] + "\"");
+  expectArgs("io", b.args, 2);
+  if (!isRunning(b.record().pid, b.record().startTicks))
+    throw Failure("the app is not running on " + b.record().device.name +
+                  " (`iossim launch` starts it)");
+  saveScreenshot(b.folder, b.args[1]);
+  return 0;
+}
+
+int status(const std::vector<std::string>& words) {
+  Booted b = onDevice(words, 0);
+  expectArgs("status", b.args, 0);
+  if (isRunning(b.record().pid, b.record().startTicks)) {
+    std::printf("%s\n", askOk(b, "status").c_str());
+    return 0;
+  }
+  nlohmann::json stopped = {
+      {"device", b.record().device.name},
+      {"pid", nullptr},
+      {"state", "not running"},
+      {"appearance", b.record().appearance},
+      {"orientation", b.record().orientation},
+  };
+  std::printf("%s\n", stopped.dump().c_str());
+  return 0;
+}
+
+int getAppContainer(const std::vector<std::string>& words) {
+  Booted b = onDevice(words, 0);
+  expectArgs("get_app_container", b.args, 0);
+  std::printf("%s\n", b.record().container.c_str());
+  return 0;
+}
+
+int shutdown(const std::vector<std::string>& words) {
+  Booted b = onDevice(words, 0);
+  expectArgs("shutdown", b.args, 0);
+  shutdownDevice(b.folder);
+  return 0;
+}
+
+int help(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    std::fputs(overviewHelp().c_str(), stdout);
+    return 0;
+  }
+  expectArgs("help", args, 1);
+  const CommandHelp* c = findCommandHelp(args[0]);
+  if (!c) throw UsageError("", "no command is named \"" + args[0] + "\"");
+  std::fputs(commandHelp(*c).c_str(), stdout);
+  return 0;
+}
+
+bool asksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& argv) {
+  if (argv.empty()) throw UsageError("", "no command given");
+  const std::string& command = argv[0];
+  std::vector<std::string> args(argv.begin() + 1, argv.end());
+  if (command == "help" || command == "--help" || command == "-h") return help(args);
+  const CommandHelp* known = findCommandHelp(command);
+  if (!known) throw UsageError("", "unknown command \"" + command + "\"");
+  if (asksForHelp(args)) {
+    std::fputs(commandHelp(*known).c_str(), stdout);
+    return 0;
+  }
+  if (command == "list") return list(args);
+  if (command == "boot") return boot(args);
+  if (command == "run") return run(args);
+  if (command == "ui") return ui(args);
+  if (command == "rotate") return rotate(args);
+  if (command == "home" || command == "resign" || command == "activate")
+    return forward(command, args);
+  if (command == "launch") return launch(args);
+  if (command == "terminate") return terminate(args);
+  if (command == "touch") return touch(args);
+  if (command == "drag") return drag(args);
+  if (command == "multitouch") return multitouch(args);
+  if (command == "io") return io(args);
+  if (command == "status") return status(args);
+  if (command == "get_app_container") return getAppContainer(args);
+  return shutdown(args);
+}
+
+}  // namespace iossim

@@ -1,0 +1,226 @@
+#include "device_lifecycle.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "app_process.h"
+#include "child_environment.h"
+#include "control_client.h"
+#include "errors.h"
+
+extern char** environ;
+
+namespace iossim {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kFirstFrameTimeout = 30s;
+
+std::string absolutePath(const std::string& path) { return fs::absolute(path).lexically_normal(); }
+
+// The project's hello app, found from where iossim itself is: the build places the two at a
+// fixed relative distance (IOSSIM_DEFAULT_APP, computed by CMake).
+std::string defaultApp() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) throw Failure("cannot find iossim's own executable: " + ec.message());
+  return (self.parent_path() / IOSSIM_DEFAULT_APP).lexically_normal();
+}
+
+std::string resolveApp(const BootOptions& o) {
+  if (o.app) {
+    std::string app = absolutePath(*o.app);
+    if (!fs::is_regular_file(app)) throw Failure("no app binary at " + app);
+    return app;
+  }
+  std::string app = defaultApp();
+  if (!fs::is_regular_file(app))
+    throw Failure("the default app " + app +
+                  " is not built (build the hello target, or name an "
+                  "APP)");
+  return app;
+}
+
+sim::DeviceType resolveDeviceType(const BootOptions& o) {
+  if (o.deviceFile) {
+    std::ifstream in(*o.deviceFile);
+    if (!in) throw Failure("cannot read the device file " + *o.deviceFile);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+      return sim::parseDeviceType(text);
+    } catch (const std::exception& e) {
+      throw Failure("the device file " + *o.deviceFile + " is not a device type: " + e.what());
+    }
+  }
+  if (o.deviceName) {
+    if (auto type = sim::findDeviceType(*o.deviceName)) return *type;
+    throw Failure("no device type is named \"" + *o.deviceName + "\" (see iossim list)");
+  }
+  return sim::defaultDeviceType();
+}
+
+// The container the app's Documents directory lives in. Ours is made anew at each boot; a named
+// one is used as it is, only given a Documents folder if it has none.
+std::string prepareContainer(const StateFolder& folder, const BootOptions& o) {
+  std::error_code ec;
+  std::string container;
+  if (o.container) {
+    container = absolutePath(*o.container);
+    if (!fs::is_directory(container))
+      throw Failure("the container " + container + " is not an existing folder");
+  } else {
+    container = folder.defaultContainer();
+    fs::remove_all(container, ec);
+    if (ec) throw Failure("cannot clear the old container " + container + ": " + ec.message());
+  }
+  fs::create_directories(fs::path(container) / "Documents", ec);
+  if (ec) throw Failure("cannot create " + container + "/Documents: " + ec.message());
+  return container;
+}
+
+std::string lastLineOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  std::streamoff from = size > 4096 ? size - 4096 : 0;
+  in.seekg(from);
+  std::string tail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
+  auto newline = tail.rfind('\n');
+  return newline == std::string::npos ? tail : tail.substr(newline + 1);
+}
+
+std::string withLastErrorLine(const BootRecord& r) {
+  std::string line = lastLineOf(r.stderrPath);
+  return line.empty() ? "" : "; its last stderr line: " + line;
+}
+
+long long monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+std::vector<std::string> inheritedEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
+  return env;
+}
+
+void clearBoot(const StateFolder& folder) {
+  std::remove(folder.recordPath().c_str());
+  std::remove(folder.socketPath().c_str());
+}
+
+// Spawns the app for `record`, records it, and waits for its first frame. `forBoot` decides what
+// a failure leaves: nothing booted (boot), or a booted device whose app is not running.
+void startApp(const StateFolder& folder, BootRecord& record, bool forBoot) {
+  std::remove(folder.socketPath().c_str());  // left by an app that ended without cleaning up
+  AppLaunch launch;
+  launch.app = record.app;
+  launch.stdoutPath = record.stdoutPath;
+  launch.stderrPath = record.stderrPath;
+  launch.truncateLogs = forBoot;
+  launch.environment = childEnvironment(inheritedEnvironment(),
+                                        {
+                                            {"IOSSIM_DEVICE", sim::toJson(record.device)},
+                                            {"IOSSIM_APPEARANCE", record.appearance},
+                                            {"IOSSIM_ORIENTATION", record.orientation},
+                                            {"IOSSIM_CONTAINER", record.container},
+                                            {"IOSSIM_SOCKET", folder.socketPath()},
+                                            {"IOSSIM_SPAWN_NS", std::to_string(monotonicNs())},
+                                        });
+  auto fail = [&](const std::string& message) {
+    if (forBoot) {
+      clearBoot(folder);
+    } else {
+      std::remove(folder.socketPath().c_str());
+    }
+    throw Failure(message);
+  };
+
+  try {
+    record.pid = spawnApp(launch);
+  } catch (const Failure& e) {
+    fail(e.what());
+  }
+  record.startTicks = processStartTicks(record.pid).value_or(0);
+  writeBootRecord(folder.recordPath(), record);
+
+  ControlClient device(folder.socketPath());
+  const auto deadline = std::chrono::steady_clock::now() + kFirstFrameTimeout;
+  for (;;) {
+    if (auto ended = reapIfEnded(record.pid))
+      fail("the app " + *ended + " before its first frame" + withLastErrorLine(record));
+    try {
+      Reply status = device.request("status", 2s);
+      if (status.ok && nlohmann::json::parse(status.body).value("frames", 0) >= 1) return;
+    } catch (const std::exception&) {
+      // Not listening yet, or busy launching: ask again.
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      stopApp(record.pid, record.startTicks);
+      fail("the app presented no frame within 30 s and was stopped" + withLastErrorLine(record));
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+}  // namespace
+
+void bootDevice(const StateFolder& folder, const BootOptions& o) {
+  sim::DeviceType type = resolveDeviceType(o);
+  std::string app = resolveApp(o);
+  // The device binds the socket; a path beyond sun_path's 108 bytes could never be reached.
+  if (folder.socketPath().size() >= 108)
+    throw Failure("the state folder's path is too long for a socket: " + folder.path());
+
+  StateLock lock(folder);
+  if (auto booted = readBootRecord(folder.recordPath()))
+    throw Failure("a device is already booted: " + booted->device.name + " (pid " +
+                  std::to_string(booted->pid) + "); `iossim shutdown` first");
+  BootRecord record;
+  record.device = type;
+  record.appearance = o.appearance;
+  record.orientation = o.orientation;
+  record.app = app;
+  record.container = prepareContainer(folder, o);
+  record.stdoutPath = o.stdoutPath ? absolutePath(*o.stdoutPath) : folder.defaultStdout();
+  record.stderrPath = o.stderrPath ? absolutePath(*o.stderrPath) : folder.defaultStderr();
+  startApp(folder, record, true);
+}
+
+void relaunchApp(const StateFolder& folder) {
+  StateLock lock(folder);
+  auto record = readBootRecord(folder.recordPath());
+  if (!record) throw Failure("no device is booted");
+  if (isRunning(record->pid, record->startTicks)) return;  // another launch got there first
+  startApp(folder, *record, false);
+}
+
+void shutdownDevice(const StateFolder& folder) {
+  StateLock lock(folder);
+  std::optional<BootRecord> record;
+  try {
+    record = readBootRecord(folder.recordPath());
+  } catch (const Failure&) {
+    // A damaged record names no process we could end; clearing it is all that is left to do.
+    clearBoot(folder);
+    throw Failure("the boot record was damaged and has been cleared; its app may still run");
+  }
+  if (!record) throw Failure("no device is booted");
+  stopApp(record->pid, record->startTicks);
+  clearBoot(folder);
+}
+
+}  // namespace iossim
