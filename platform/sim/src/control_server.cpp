@@ -1,0 +1,255 @@
+#include "control_server.h"
+
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+namespace sim {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A client gets this long to send its request, and then to take each part of its reply.
+constexpr auto kIdleTimeout = 5s;
+// Beyond this many clients at once, new ones are turned away rather than left waiting.
+constexpr std::size_t kMaxConnections = 64;
+
+std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+sockaddr_un address(const std::string& path) {
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+  return a;
+}
+
+// A path with no live server behind it: a device that ended without removing its socket.
+bool isStaleSocket(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un a = address(path);
+  bool refused = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 &&
+                 errno == ECONNREFUSED;
+  ::close(fd);
+  return refused;
+}
+
+}  // namespace
+
+struct ControlServer::Connection {
+  std::uint64_t id = 0;
+  int fd = -1;
+  RunLoop::Id watch = 0;
+  RunLoop::Id timer = 0;
+  std::string in;
+  bool requested = false;  // a full line arrived; the rest is the reply's business
+  std::string out;
+  std::size_t sent = 0;
+  bool replying = false;
+  std::function<void()> afterSent;
+};
+
+ControlServer::ControlServer(RunLoop& loop, std::string path, Handler handler)
+    : loop_(loop), path_(std::move(path)), handler_(std::move(handler)) {
+  if (path_.size() >= sizeof(sockaddr_un::sun_path)) {
+    throw std::runtime_error("control socket path too long: " + path_);
+  }
+  listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listenFd_ < 0) throw std::runtime_error(errnoText("control socket"));
+  sockaddr_un a = address(path_);
+  auto bindTo = [&] { return bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0; };
+  bool bound = bindTo();
+  if (!bound && errno == EADDRINUSE && isStaleSocket(path_)) {
+    ::unlink(path_.c_str());
+    bound = bindTo();
+  }
+  if (!bound) {
+    std::string message = errno == EADDRINUSE
+                              ? "control socket " + path_ + " is in use by a running device"
+                              : errnoText(("control socket " + path_).c_str());
+    ::close(listenFd_);
+    throw std::runtime_error(message);
+  }
+  chmod(path_.c_str(), 0600);
+  if (listen(listenFd_, 16) != 0) {
+    std::string message = errnoText("listen on the control socket");
+    ::close(listenFd_);
+    ::unlink(path_.c_str());
+    throw std::runtime_error(message);
+  }
+  listenWatch_ = loop_.watchFd(listenFd_, EPOLLIN, [this](std::uint32_t) { accept(); });
+}
+
+ControlServer::~ControlServer() {
+  *alive_ = false;
+  while (!connections_.empty()) close(connections_.begin()->first);
+  loop_.remove(listenWatch_);
+  ::close(listenFd_);
+}
+
+void ControlServer::unlinkPath() { ::unlink(path_.c_str()); }
+
+void ControlServer::accept() {
+  for (;;) {
+    int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;  // EAGAIN, or a client that gave up before we got to it
+    if (connections_.size() >= kMaxConnections) {
+      ::close(fd);
+      continue;
+    }
+    std::uint64_t id = nextConnection_++;
+    auto c = std::make_unique<Connection>();
+    c->id = id;
+    c->fd = fd;
+    c->watch = loop_.watchFd(fd, EPOLLIN | EPOLLRDHUP,
+                             [this, id](std::uint32_t events) { onEvents(id, events); });
+    c->timer = loop_.addTimer(kIdleTimeout, 0ns, [this, id] {
+      auto it = connections_.find(id);
+      if (it == connections_.end()) return;
+      it->second->timer = 0;
+      close(id);
+    });
+    Connection& conn = *c;
+    connections_.emplace(id, std::move(c));
+
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
+      conn.requested = true;
+      send(id, "error permission denied: the device serves its owner's user only\n", {});
+    }
+  }
+}
+
+void ControlServer::onEvents(std::uint64_t id, std::uint32_t events) {
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  Connection& c = *it->second;
+  if (events & EPOLLOUT) {
+    flush(c);
+    return;
+  }
+  if (events & EPOLLERR) {
+    close(id);
+    return;
+  }
+  if (!c.requested && (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP))) readRequest(c);
+  else if (events & (EPOLLRDHUP | EPOLLHUP)) {
+    // The client went away while its request was being carried out; the request still runs
+    // to its end (a gesture is not cut short), its reply is dropped.
+    close(id);
+  }
+}
+
+void ControlServer::readRequest(Connection& c) {
+  const std::uint64_t id = c.id;
+  char buffer[1024];
+  for (;;) {
+    ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
+    if (n > 0) {
+      std::size_t before = c.in.size();
+      c.in.append(buffer, static_cast<std::size_t>(n));
+      std::size_t newline = c.in.find('\n', before);
+      if (newline != std::string::npos && newline <= kMaxLine) {
+        c.requested = true;
+        // Only reading stops; the reply may take a while, and a hang-up is still noticed.
+        loop_.changeFdEvents(c.watch, EPOLLRDHUP);
+        loop_.remove(c.timer);
+        c.timer = 0;
+        std::string line = c.in.substr(0, newline);
+        c.in.clear();
+        std::weak_ptr<bool> alive = alive_;
+        handler_(line, [this, alive, id](std::string reply, std::function<void()> afterSent) {
+          if (alive.expired()) return;
+          send(id, std::move(reply), std::move(afterSent));
+        });
+        return;
+      }
+      if (c.in.size() > kMaxLine) {
+        c.requested = true;
+        send(id,
+             "error request too long: a request is one line of at most " +
+                 std::to_string(kMaxLine) + " bytes\n",
+             {});
+        return;
+      }
+      continue;
+    }
+    if (n == 0) {
+      // The client closed its side without finishing the line.
+      c.requested = true;
+      if (c.in.empty()) {
+        close(id);
+      } else {
+        send(id, "error a request must end with a newline\n", {});
+      }
+      return;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) close(id);
+    return;
+  }
+}
+
+void ControlServer::send(std::uint64_t id, std::string reply, std::function<void()> afterSent) {
+  auto it = connections_.find(id);
+  if (it == connections_.end() || it->second->replying) {
+    if (afterSent) afterSent();
+    return;
+  }
+  Connection& c = *it->second;
+  c.replying = true;
+  c.out = std::move(reply);
+  c.sent = 0;
+  c.afterSent = std::move(afterSent);
+  flush(c);
+}
+
+void ControlServer::flush(Connection& c) {
+  const std::uint64_t id = c.id;
+  while (c.sent < c.out.size()) {
+    ssize_t n = ::send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
+    if (n > 0) {
+      c.sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      loop_.changeFdEvents(c.watch, EPOLLOUT);
+      // A reader that stops taking the reply is dropped, not waited for.
+      loop_.remove(c.timer);
+      c.timer = loop_.addTimer(kIdleTimeout, 0ns, [this, id] {
+        auto it = connections_.find(id);
+        if (it == connections_.end()) return;
+        it->second->timer = 0;
+        close(id);
+      });
+      return;
+    }
+    break;  // the client went away
+  }
+  close(id);
+}
+
+void ControlServer::close(std::uint64_t id) {
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  std::unique_ptr<Connection> c = std::move(it->second);
+  connections_.erase(it);
+  loop_.remove(c->watch);
+  loop_.remove(c->timer);
+  ::close(c->fd);
+  if (c->afterSent) c->afterSent();
+}
+
+}  // namespace sim

@@ -1,0 +1,56 @@
+// The device's control socket: a unix stream socket served on the run loop, never blocking it.
+// One request line per connection, one reply, then the server closes. A client that stays
+// silent, sends too much or stops reading is dropped without holding anything up.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "sim/run_loop.h"
+
+namespace sim {
+
+class ControlServer {
+ public:
+  // Delivers a reply to the connection it belongs to, at once or later; a reply for a
+  // connection that has gone is dropped. `afterSent` runs once the reply was handed to the
+  // kernel (or the connection failed).
+  using Reply = std::function<void(std::string reply, std::function<void()> afterSent)>;
+  // Gets each complete request line, without its '\n'.
+  using Handler = std::function<void(const std::string& line, Reply reply)>;
+
+  static constexpr std::size_t kMaxLine = 4096;
+
+  // Creates the socket at `path` (replacing a stale one, refusing a live one). Throws
+  // std::runtime_error with a one-line message.
+  ControlServer(RunLoop& loop, std::string path, Handler handler);
+  ~ControlServer();
+  ControlServer(const ControlServer&) = delete;
+  ControlServer& operator=(const ControlServer&) = delete;
+
+  // Removes the socket's file, e.g. as the process ends.
+  void unlinkPath();
+
+ private:
+  struct Connection;
+  void accept();
+  void onEvents(std::uint64_t id, std::uint32_t events);
+  void readRequest(Connection& c);
+  void send(std::uint64_t id, std::string reply, std::function<void()> afterSent);
+  void flush(Connection& c);
+  void close(std::uint64_t id);
+
+  RunLoop& loop_;
+  std::string path_;
+  Handler handler_;
+  int listenFd_ = -1;
+  RunLoop::Id listenWatch_ = 0;
+  std::uint64_t nextConnection_ = 1;
+  std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace sim

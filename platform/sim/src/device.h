@@ -1,0 +1,168 @@
+// The simulated device: the system side of UIKit for one app. It owns the main run loop, the
+// application's state, its windows, the screen and its drawing surface, the display refresh,
+// the touches it delivers, and the control socket through which the device is driven.
+#pragma once
+
+#include <ios/uikit.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "control_server.h"
+#include "display_surface.h"
+#include "sim/control_command.h"
+#include "sim/device_config.h"
+#include "sim/run_loop.h"
+
+namespace sim {
+
+class Device;
+
+class DeviceGLView final : public ios::GLView {
+ public:
+  explicit DeviceGLView(Device& device) : device_(device) {}
+  int drawableWidth() const override;
+  int drawableHeight() const override;
+  bool presentRenderbuffer() override;
+
+ private:
+  Device& device_;
+};
+
+class DeviceWindow final : public ios::Window {
+ public:
+  explicit DeviceWindow(Device& device) : device_(device) {}
+  void setRootViewController(ios::ViewController* controller) override;
+  ios::ViewController* rootViewController() const override { return root_; }
+  void makeKeyAndVisible() override;
+  bool isKeyWindow() const override;
+  ios::EdgeInsets safeAreaInsets() const override;
+  ios::UserInterfaceStyle userInterfaceStyle() const override;
+
+ private:
+  Device& device_;
+  ios::ViewController* root_ = nullptr;
+};
+
+class Device final : public ios::Application,
+                     public ios::Screen,
+                     public ios::UserNotificationCenter {
+ public:
+  // The process's device, configured from its environment on first use. Bad settings end the
+  // process with status 2 and one line on stderr.
+  static Device& instance();
+
+  explicit Device(DeviceConfig config);
+
+  // ios::Application
+  ios::ApplicationState state() const override { return state_; }
+  ios::Window& createWindow() override;
+  ios::Window* keyWindow() const override { return key_; }
+  ios::Screen& mainScreen() override { return *this; }
+  ios::InterfaceOrientation interfaceOrientation() const override;
+  ios::UserNotificationCenter& notificationCenter() override { return *this; }
+  // ios::Screen
+  ios::Size nativeSize() const override;
+  double nativeScale() const override { return config_.type.scale; }
+  // ios::UserNotificationCenter
+  void setDelegate(ios::UserNotificationCenterDelegate* delegate) override;
+  ios::UserNotificationCenterDelegate* delegate() const override { return notificationDelegate_; }
+  void requestAuthorization() override { permissionRequested_ = true; }
+
+  [[noreturn]] void run(std::unique_ptr<ios::ApplicationDelegate> delegate);
+
+  const DeviceConfig& config() const { return config_; }
+  const std::string& documentsDirectory() const { return documents_; }
+
+ private:
+  friend class DeviceGLView;
+  friend class DeviceWindow;
+  using Reply = std::function<void(std::string)>;
+  struct Finger {
+    std::uint64_t identity = 0;
+    bool tracked = false;  // false: beyond what the system tracks, never delivered
+  };
+
+  // Screen geometry in the orientation in force.
+  ios::Size pointSize(DeviceOrientation o) const;
+  int pixelWidth(DeviceOrientation o) const;
+  int pixelHeight(DeviceOrientation o) const;
+  ios::EdgeInsets insets() const;
+
+  void trace(const char* callback) const;
+  [[noreturn]] void fatal(const std::string& message, int status) const;
+  [[noreturn]] void exitProcess();
+  void setupContainer();
+
+  // Application life.
+  void launch();
+  void startDisplayLink();
+  void stopDisplayLink();
+  void displayRefresh();
+  bool present();
+  void becomeActive();
+  void resignActive();
+  void enterBackground();
+  void enterForeground();
+  void terminate();
+
+  // The moments the system tells the screen about a change.
+  void viewLoaded(DeviceWindow& window);
+  void madeKey(DeviceWindow& window);
+  template <typename Fn>
+  void tellRootViewControllers(Fn&& fn);
+
+  // Control requests.
+  void onRequest(const std::string& line, ControlServer::Reply reply);
+  void execute(const command::Command& command, Reply reply,
+               const ControlServer::Reply& rawReply);
+  std::string statusJson() const;
+  std::optional<std::string> lifecycleError(const command::Command& command) const;
+  void setAppearance(bool dark, Reply reply);
+  void rotate(DeviceOrientation to, Reply reply);
+  void completeRotation();
+  std::optional<std::string> outsideScreen(double x, double y) const;
+  std::vector<Finger> touchDown(const std::vector<ios::Touch>& at);
+  void deliver(const std::vector<Finger>& fingers, ios::TouchPhase phase,
+               const std::vector<ios::Touch>& at);
+  void touchUp(const std::vector<Finger>& fingers, const std::vector<ios::Touch>& at);
+  void tap(const command::Tap& tap, Reply reply);
+  void drag(const command::Drag& drag, Reply reply);
+  void multitouch(int fingers, Reply reply);
+  void screenshot(const ControlServer::Reply& reply);
+
+  DeviceConfig config_;
+  std::string documents_;
+  std::unique_ptr<RunLoop> loop_;
+  std::unique_ptr<ControlServer> server_;
+  std::unique_ptr<DisplaySurface> surface_;
+  std::unique_ptr<ios::ApplicationDelegate> delegate_;
+  std::vector<std::unique_ptr<DeviceWindow>> windows_;
+  DeviceWindow* key_ = nullptr;
+  DeviceGLView view_{*this};
+
+  ios::ApplicationState state_ = ios::ApplicationState::Inactive;
+  bool dark_ = false;
+  DeviceOrientation orientation_ = DeviceOrientation::Portrait;
+  bool transitioning_ = false;
+  DeviceOrientation transitionTarget_ = DeviceOrientation::Portrait;
+  RunLoop::Id displayLink_ = 0;
+  bool launched_ = false;
+
+  ios::UserNotificationCenterDelegate* notificationDelegate_ = nullptr;
+  bool notificationDelegateSet_ = false;
+  bool permissionRequested_ = false;
+
+  std::uint64_t frames_ = 0;
+  std::optional<std::int64_t> firstPresentNs_, lastPresentNs_;
+  std::uint64_t screenUpdates_ = 0;
+  std::uint64_t touchesDelivered_ = 0;
+  std::uint64_t nextTouchIdentity_ = 1;
+  int touchesDown_ = 0;
+};
+
+}  // namespace sim

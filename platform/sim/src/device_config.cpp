@@ -1,0 +1,90 @@
+#include "sim/device_config.h"
+
+#include <sys/un.h>
+
+#include <charconv>
+#include <stdexcept>
+#include <string_view>
+
+namespace sim {
+namespace {
+
+[[noreturn]] void fail(const char* variable, std::string what) {
+  // The message is one line on the console, whatever the value held.
+  for (char& c : what) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  }
+  throw std::runtime_error(std::string(variable) + ": " + what);
+}
+
+}  // namespace
+
+DeviceConfig readDeviceConfig(const EnvironmentLookup& getenv) {
+  DeviceConfig config;
+
+  if (const char* v = getenv("IOSSIM_DEVICE"); v != nullptr && *v != '\0') {
+    std::string_view value(v);
+    if (value.find_first_not_of(" \t\r\n") != std::string_view::npos &&
+        value[value.find_first_not_of(" \t\r\n")] == '{') {
+      try {
+        config.type = parseDeviceType(value);
+      } catch (const std::exception& e) {
+        fail("IOSSIM_DEVICE", e.what());
+      }
+    } else if (auto builtin = findDeviceType(value)) {
+      // A built-in type may also be named instead of spelled out.
+      config.type = *builtin;
+    } else {
+      fail("IOSSIM_DEVICE", "neither device-type JSON nor a built-in device type: \"" +
+                                std::string(value) + "\"");
+    }
+  }
+
+  if (const char* v = getenv("IOSSIM_APPEARANCE"); v != nullptr && *v != '\0') {
+    std::string_view value(v);
+    if (value == "dark") {
+      config.dark = true;
+    } else if (value != "light") {
+      fail("IOSSIM_APPEARANCE", "\"" + std::string(value) + "\" is neither dark nor light");
+    }
+  }
+
+  if (const char* v = getenv("IOSSIM_ORIENTATION"); v != nullptr && *v != '\0') {
+    auto o = parseOrientation(v);
+    if (!o) {
+      fail("IOSSIM_ORIENTATION", "\"" + std::string(v) +
+                                     "\" is not portrait, landscape-left or landscape-right");
+    }
+    config.orientation = *o;
+  }
+
+  if (const char* v = getenv("IOSSIM_CONTAINER"); v != nullptr && *v != '\0') {
+    config.container = v;
+  }
+
+  if (const char* v = getenv("IOSSIM_SOCKET"); v != nullptr && *v != '\0') {
+    if (std::string_view(v).size() >= sizeof(sockaddr_un::sun_path)) {
+      fail("IOSSIM_SOCKET", "the path is longer than a unix socket path may be (" +
+                                std::to_string(sizeof(sockaddr_un::sun_path) - 1) + " bytes)");
+    }
+    config.socketPath = v;
+  }
+
+  if (const char* v = getenv("IOSSIM_SPAWN_NS"); v != nullptr && *v != '\0') {
+    std::string_view value(v);
+    std::int64_t ns = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ns);
+    if (ec != std::errc() || end != value.data() + value.size() || ns <= 0) {
+      fail("IOSSIM_SPAWN_NS", "\"" + std::string(value) +
+                                  "\" is not a positive count of nanoseconds");
+    }
+    config.spawnNs = ns;
+  }
+
+  if (const char* v = getenv("IOSSIM_TRACE"); v != nullptr) {
+    config.trace = std::string_view(v) == "1";
+  }
+  return config;
+}
+
+}  // namespace sim

@@ -1,0 +1,156 @@
+#include "sim/device_type.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace sim {
+namespace {
+
+// A native pixel side longer than this cannot back a GL surface on every renderer.
+constexpr double kMaxNativePixels = 16384;
+
+DeviceType make(const char* name, double w, double h, double scale, Insets portrait,
+                Insets landscape) {
+  DeviceType t;
+  t.name = name;
+  t.widthPt = w;
+  t.heightPt = h;
+  t.scale = scale;
+  t.portrait = portrait;
+  t.landscape = landscape;
+  return t;
+}
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error("device type: " + what);
+}
+
+void rejectUnknownKeys(const nlohmann::json& object, std::initializer_list<const char*> known,
+                       const std::string& where) {
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    bool found = false;
+    for (const char* k : known) found = found || it.key() == k;
+    if (!found) fail("unknown field " + nlohmann::json(it.key()).dump() + where);
+  }
+}
+
+double number(const nlohmann::json& object, const char* key, const std::string& where) {
+  auto it = object.find(key);
+  if (it == object.end()) fail("missing field \"" + std::string(key) + "\"" + where);
+  if (!it->is_number()) fail("field \"" + std::string(key) + "\"" + where + " must be a number");
+  double v = it->get<double>();
+  if (!std::isfinite(v)) fail("field \"" + std::string(key) + "\"" + where + " must be finite");
+  return v;
+}
+
+std::string text(const nlohmann::json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end()) fail("missing field \"" + std::string(key) + "\"");
+  if (!it->is_string()) fail("field \"" + std::string(key) + "\" must be a string");
+  std::string v = it->get<std::string>();
+  if (v.empty()) fail("field \"" + std::string(key) + "\" must not be empty");
+  return v;
+}
+
+Insets insets(const nlohmann::json& all, const char* orientation) {
+  auto it = all.find(orientation);
+  if (it == all.end()) return {};
+  const std::string where = std::string(" in insets.") + orientation;
+  if (!it->is_object()) fail("insets." + std::string(orientation) + " must be an object");
+  rejectUnknownKeys(*it, {"top", "left", "bottom", "right"}, where);
+  Insets result;
+  double* fields[] = {&result.top, &result.left, &result.bottom, &result.right};
+  const char* names[] = {"top", "left", "bottom", "right"};
+  for (int i = 0; i < 4; ++i) {
+    if (!it->contains(names[i])) continue;
+    *fields[i] = number(*it, names[i], where);
+    if (*fields[i] < 0) fail("field \"" + std::string(names[i]) + "\"" + where + " is negative");
+  }
+  return result;
+}
+
+void checkFits(const Insets& in, double width, double height, const char* orientation) {
+  if (in.left + in.right >= width || in.top + in.bottom >= height) {
+    fail(std::string("the ") + orientation + " insets leave no room on a " +
+         nlohmann::json(width).dump() + " x " + nlohmann::json(height).dump() + " point screen");
+  }
+}
+
+}  // namespace
+
+const std::vector<DeviceType>& builtinDeviceTypes() {
+  static const std::vector<DeviceType> types = {
+      make("iPhone 14", 390, 844, 3, {47, 0, 34, 0}, {0, 47, 21, 47}),
+      make("iPhone 14 Pro Max", 430, 932, 3, {59, 0, 34, 0}, {0, 59, 21, 59}),
+      make("iPhone SE (3rd generation)", 375, 667, 2, {20, 0, 0, 0}, {}),
+      make("iPad Pro (11-inch) (4th generation)", 834, 1194, 2, {24, 0, 20, 0}, {24, 0, 20, 0}),
+      make("iPad (9th generation)", 810, 1080, 2, {20, 0, 0, 0}, {20, 0, 0, 0}),
+  };
+  return types;
+}
+
+const DeviceType& defaultDeviceType() { return builtinDeviceTypes().front(); }
+
+std::optional<DeviceType> findDeviceType(std::string_view name) {
+  for (const DeviceType& t : builtinDeviceTypes()) {
+    if (t.name == name) return t;
+  }
+  return std::nullopt;
+}
+
+DeviceType parseDeviceType(std::string_view json) {
+  nlohmann::json root;
+  try {
+    root = nlohmann::json::parse(json);
+  } catch (const nlohmann::json::parse_error& e) {
+    fail(std::string("invalid JSON: ") + e.what());
+  }
+  if (!root.is_object()) fail("the JSON must be an object");
+  rejectUnknownKeys(root, {"name", "model", "width_pt", "height_pt", "scale", "insets"}, "");
+
+  DeviceType t;
+  t.name = text(root, "name");
+  if (root.contains("model")) t.model = text(root, "model");
+  t.widthPt = number(root, "width_pt", "");
+  t.heightPt = number(root, "height_pt", "");
+  t.scale = number(root, "scale", "");
+  if (t.widthPt <= 0) fail("field \"width_pt\" must be positive");
+  if (t.heightPt <= 0) fail("field \"height_pt\" must be positive");
+  if (t.scale <= 0) fail("field \"scale\" must be positive");
+  if (std::lround(t.widthPt * t.scale) < 1 || std::lround(t.heightPt * t.scale) < 1) {
+    fail("the screen is smaller than one pixel");
+  }
+  if (t.widthPt * t.scale > kMaxNativePixels || t.heightPt * t.scale > kMaxNativePixels) {
+    fail("the native size exceeds 16384 pixels a side");
+  }
+
+  if (auto it = root.find("insets"); it != root.end()) {
+    if (!it->is_object()) fail("field \"insets\" must be an object");
+    rejectUnknownKeys(*it, {"portrait", "landscape"}, " in insets");
+    t.portrait = insets(*it, "portrait");
+    t.landscape = insets(*it, "landscape");
+  }
+  checkFits(t.portrait, t.widthPt, t.heightPt, "portrait");
+  checkFits(t.landscape, t.heightPt, t.widthPt, "landscape");
+  return t;
+}
+
+std::string toJson(const DeviceType& type) {
+  auto insets = [](const Insets& in) {
+    return nlohmann::json{
+        {"top", in.top}, {"left", in.left}, {"bottom", in.bottom}, {"right", in.right}};
+  };
+  nlohmann::json j = {
+      {"name", type.name},
+      {"model", type.model},
+      {"width_pt", type.widthPt},
+      {"height_pt", type.heightPt},
+      {"scale", type.scale},
+      {"insets", {{"portrait", insets(type.portrait)}, {"landscape", insets(type.landscape)}}},
+  };
+  return j.dump();
+}
+
+}  // namespace sim

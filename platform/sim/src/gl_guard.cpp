@@ -1,0 +1,103 @@
+#include "gl_guard.h"
+
+#include <EGL/egl.h>
+#include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+namespace sim::gl {
+namespace {
+
+std::atomic<bool> inBackground{false};
+
+// Straight to the file descriptor, past stdio and its locks: the app may be on any thread.
+[[noreturn]] void endApp(const char* function) {
+  char line[256];
+  int n = std::snprintf(line, sizeof line,
+                        "iossim: the app submitted GL work (%s) while in the background; "
+                        "iOS ends apps that do this\n",
+                        function);
+  if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
+  kill(getpid(), SIGKILL);
+  _exit(137);  // not reached
+}
+
+}  // namespace
+
+void check(const char* function) {
+  if (inBackground.load(std::memory_order_relaxed)) endApp(function);
+}
+
+void* realFunction(const char* name) {
+  void* f = dlsym(RTLD_NEXT, name);
+  if (f == nullptr) f = reinterpret_cast<void*>(eglGetProcAddress(name));
+  if (f == nullptr) {
+    std::fprintf(stderr, "iossim: the GL library has no %s\n", name);
+    std::fflush(stderr);
+    _exit(1);
+  }
+  return f;
+}
+
+void setBackground(bool background) { inBackground.store(background); }
+
+void realFinish() {
+  static const auto f = reinterpret_cast<void(GL_APIENTRY*)()>(realFunction("glFinish"));
+  f();
+}
+
+void realReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                    void* pixels) {
+  static const auto f =
+      reinterpret_cast<void(GL_APIENTRY*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)>(
+          realFunction("glReadPixels"));
+  f(x, y, width, height, format, type, pixels);
+}
+
+void linkGuard() {}
+
+}  // namespace sim::gl
+
+// Each forwarder resolves the real function once; the check runs on every call.
+#define SIM_GL_GUARD(ret, name, params, args)                                             \
+  extern "C" GL_APICALL ret GL_APIENTRY name params {                                     \
+    sim::gl::check(#name);                                                                \
+    static const auto real = reinterpret_cast<ret(GL_APIENTRY*) params>(                  \
+        sim::gl::realFunction(#name));                                                    \
+    return real args;                                                                     \
+  }
+
+SIM_GL_GUARD(void, glClear, (GLbitfield mask), (mask))
+SIM_GL_GUARD(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))
+SIM_GL_GUARD(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices),
+             (mode, count, type, indices))
+SIM_GL_GUARD(void, glTexImage2D,
+             (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
+              GLint border, GLenum format, GLenum type, const void* pixels),
+             (target, level, internalformat, width, height, border, format, type, pixels))
+SIM_GL_GUARD(void, glTexSubImage2D,
+             (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
+              GLsizei height, GLenum format, GLenum type, const void* pixels),
+             (target, level, xoffset, yoffset, width, height, format, type, pixels))
+SIM_GL_GUARD(void, glCompressedTexImage2D,
+             (GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,
+              GLint border, GLsizei imageSize, const void* data),
+             (target, level, internalformat, width, height, border, imageSize, data))
+SIM_GL_GUARD(void, glCopyTexImage2D,
+             (GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width,
+              GLsizei height, GLint border),
+             (target, level, internalformat, x, y, width, height, border))
+SIM_GL_GUARD(void, glCopyTexSubImage2D,
+             (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
+              GLsizei width, GLsizei height),
+             (target, level, xoffset, yoffset, x, y, width, height))
+SIM_GL_GUARD(void, glReadPixels,
+             (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+              void* pixels),
+             (x, y, width, height, format, type, pixels))
+SIM_GL_GUARD(void, glFlush, (), ())
+SIM_GL_GUARD(void, glFinish, (), ())
