@@ -1,0 +1,70 @@
+// Touches: what iossim's touch, drag and multitouch deliver to the app, and what status counts.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "iossim_session.h"
+
+namespace device_test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Fingers per phase over the "touches N phase..." lines after the first `seen` callbacks.
+std::map<std::string, int> phasesAfter(const IossimSession& s, size_t seen) {
+  std::map<std::string, int> count;
+  Lines calls = s.callbacks();
+  for (size_t i = seen; i < calls.size(); ++i) {
+    std::istringstream words(calls[i]);
+    std::string word;
+    words >> word >> word;  // "touches", N
+    while (words >> word) ++count[word];
+  }
+  return count;
+}
+
+TEST(Input, GesturesReachTheAppAsTouchPhases) {
+  struct Case {
+    std::vector<std::string> command;
+    int began, ended;
+    bool moves;
+  };
+  const Case cases[] = {
+      {{"touch", "100", "200"}, 1, 1, false},
+      {{"touch", "booted", "10.5", "20.25", "--hold", "120"}, 1, 1, false},
+      {{"drag", "50", "100", "300", "600"}, 1, 1, true},
+      {{"multitouch", "3"}, 3, 3, false},
+      // The system tracks 11 fingers; the twelfth is not delivered.
+      {{"multitouch", "12"}, 11, 11, false},
+  };
+  IossimSession s;
+  s.bootProbe();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command[0] + " " + c.command[1]);
+    size_t seen = s.callbacks().size();
+    long touchesBefore = s.status()["touches"].get<long>();
+    Result r = s.iossim(c.command);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The reply comes when the gesture is over: every phase has been delivered.
+    auto phases = phasesAfter(s, seen);
+    EXPECT_EQ(phases["began"], c.began);
+    EXPECT_EQ(phases["ended"], c.ended);
+    EXPECT_EQ(phases["cancelled"], 0);
+    EXPECT_EQ(phases["moved"] > 0, c.moves);
+    EXPECT_GT(s.status()["touches"].get<long>(), touchesBefore);
+  }
+}
+
+TEST(Input, TouchesOutsideTheForegroundAreRefusedOrIgnored) {
+  IossimSession s;
+  s.bootProbe();
+  ASSERT_EQ(s.iossim({"home"}).exitCode, 0);
+  size_t seen = s.callbacks().size();
+  Result r = s.iossim({"touch", "10", "10"});
+  // A backgrounded app gets no touches, whether the device says so or not.
+  EXPECT_NE(r.exitCode, 2) << r.err;
+  EXPECT_TRUE(phasesAfter(s, seen).empty());
+}
+
+}  // namespace
+}  // namespace device_test

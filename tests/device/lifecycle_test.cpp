@@ -1,0 +1,137 @@
+// The app's life on the device: the callbacks iOS makes, in its order and at its moments, seen
+// from the probe's console and the device's status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "iossim_session.h"
+
+namespace device_test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The callbacks that arrived after the first `seen` ones.
+Lines after(const Lines& all, size_t seen) {
+  return seen >= all.size() ? Lines{} : Lines(all.begin() + static_cast<long>(seen), all.end());
+}
+
+long frames(const IossimSession& s) { return s.status().value("frames", -1L); }
+
+TEST(Lifecycle, LaunchHomeAndBackInTheOrderIosGivesThem) {
+  IossimSession s;
+  s.bootProbe({}, {"IOSSIM_CHILD_PROBE_ANIMATE=1"});
+
+  // boot returns after the first frame, so the whole launch has happened by now.
+  EXPECT_EQ(s.callbacks(),
+            (Lines{"didFinishLaunching", "viewDidLoad", "makeKeyAndVisible done", "didBecomeActive"}));
+  nlohmann::json st = s.status();
+  EXPECT_EQ(st["state"], "active");
+  EXPECT_GE(st["frames"].get<long>(), 1);
+  EXPECT_GT(st["first_frame_ms"].get<double>(), 0);
+  EXPECT_TRUE(st["notification_delegate_set"].get<bool>());
+  EXPECT_FALSE(st["notification_permission_requested"].get<bool>());
+
+  size_t seen = s.callbacks().size();
+  ASSERT_EQ(s.iossim({"home"}).exitCode, 0);
+  // The reply comes after the app was told: no waiting needed.
+  EXPECT_EQ(after(s.callbacks(), seen), (Lines{"willResignActive", "didEnterBackground"}));
+  EXPECT_EQ(s.status()["state"], "background");
+  // The display link stops in the background: an app that presents every refresh presents
+  // nothing there. A few refresh periods are enough to see it.
+  long inBackground = frames(s);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(frames(s), inBackground);
+
+  seen = s.callbacks().size();
+  ASSERT_EQ(s.iossim({"launch"}).exitCode, 0);
+  EXPECT_EQ(after(s.callbacks(), seen), (Lines{"didBecomeActive"}));
+  EXPECT_EQ(s.status()["state"], "active");
+  EXPECT_TRUE(IossimSession::waitUntil([&] { return frames(s) > inBackground; }));
+
+  // Inactive is still the foreground: the refresh goes on.
+  seen = s.callbacks().size();
+  ASSERT_EQ(s.iossim({"resign"}).exitCode, 0);
+  EXPECT_EQ(after(s.callbacks(), seen), (Lines{"willResignActive"}));
+  EXPECT_EQ(s.status()["state"], "inactive");
+  long inactive = frames(s);
+  EXPECT_TRUE(IossimSession::waitUntil([&] { return frames(s) > inactive; }));
+
+  seen = s.callbacks().size();
+  ASSERT_EQ(s.iossim({"activate"}).exitCode, 0);
+  EXPECT_EQ(after(s.callbacks(), seen), (Lines{"didBecomeActive"}));
+  EXPECT_EQ(s.status()["state"], "active");
+}
+
+TEST(Lifecycle, AppAwaitsItsNextFrameWhenBackFromTheBackground) {
+  // Without PROBE_ANIMATE the probe presents only on a change; coming back must be one.
+  IossimSession s;
+  s.bootProbe();
+  ASSERT_EQ(s.iossim({"home"}).exitCode, 0);
+  long before = frames(s);
+  ASSERT_EQ(s.iossim({"launch"}).exitCode, 0);
+  EXPECT_TRUE(IossimSession::waitUntil([&] { return frames(s) > before; }));
+}
+
+TEST(Lifecycle, TerminateEndsTheAppAndLaunchStartsItAgainAsTheDeviceIsNow) {
+  IossimSession s;
+  s.bootProbe();
+  const int firstPid = s.status()["pid"].get<int>();
+  ASSERT_EQ(s.iossim({"ui", "appearance", "dark"}).exitCode, 0);
+  ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);
+  ASSERT_TRUE(IossimSession::waitUntil(
+      [&] { return s.status()["orientation"] == "landscape-left"; }));
+
+  size_t seen = s.callbacks().size();
+  Result r = s.iossim({"terminate"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(after(s.callbacks(), seen), (Lines{"willTerminate"}));
+  EXPECT_FALSE(processAlive(firstPid));
+  nlohmann::json st = s.status();
+  EXPECT_EQ(st["state"], "not running");
+  EXPECT_TRUE(st["pid"].is_null());
+  EXPECT_EQ(st["device"], "iPhone 14");
+
+  // Nothing but launch (or shutdown) makes sense without the app.
+  for (const Lines& command : {Lines{"home"}, Lines{"io", "screenshot", s.work() + "/x.png"}}) {
+    Result refused = s.iossim(command);
+    EXPECT_EQ(refused.exitCode, 1) << command[0];
+    EXPECT_NE(refused.err.find("not running"), std::string::npos) << refused.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(s.work() + "/x.png"));
+
+  r = s.iossim({"launch"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  st = s.status();
+  EXPECT_EQ(st["state"], "active");
+  EXPECT_NE(st["pid"].get<int>(), firstPid);
+  EXPECT_EQ(st["appearance"], "dark");
+  EXPECT_EQ(st["orientation"], "landscape-left");
+  Image shot = s.screenshot();
+  EXPECT_EQ(shot.width, 2532);
+  EXPECT_EQ(shot.height, 1170);
+  EXPECT_EQ(shot.at(shot.width - 1, shot.height - 1), (Rgba{0, 0, 0, 255}));
+  // The console of the second run follows the first one's.
+  Lines all = s.callbacks();
+  EXPECT_EQ(std::count(all.begin(), all.end(), "didFinishLaunching"), 2);
+}
+
+TEST(Lifecycle, ShutdownLeavesNoProcessAndNoDevice) {
+  IossimSession s;
+  s.bootProbe();
+  const int pid = s.status()["pid"].get<int>();
+  ASSERT_TRUE(processAlive(pid));
+  Result r = s.iossim({"shutdown"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(processAlive(pid));
+  EXPECT_FALSE(std::filesystem::exists(s.home() + "/device.sock"));
+  EXPECT_FALSE(std::filesystem::exists(s.home() + "/device.json"));
+  r = s.iossim({"status"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "iossim: no device is booted\n");
+  // The folder is free for the next boot.
+  s.bootProbe();
+}
+
+}  // namespace
+}  // namespace device_test

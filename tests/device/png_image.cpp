@@ -1,0 +1,27 @@
+#include "png_image.h"
+
+#include <png.h>
+
+#include <stdexcept>
+
+namespace device_test {
+
+Image readPng(const std::string& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str()))
+    throw std::runtime_error("cannot read " + path + ": " + png.message);
+  png.format = PNG_FORMAT_RGBA;
+  Image image;
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.rgba.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
+    std::string message = png.message;
+    png_image_free(&png);
+    throw std::runtime_error("cannot decode " + path + ": " + message);
+  }
+  return image;
+}
+
+}  // namespace device_test

@@ -1,0 +1,198 @@
+// What the device shows: screenshots of the probe on every built-in device type in both
+// orientations, rotation and appearance changes, checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include "iossim_session.h"
+
+namespace device_test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Insets {
+  int top, left, bottom, right;  // points
+};
+
+// The figures of the real devices, written out here rather than taken from the device's own
+// table, so a wrong figure there shows up as a failure.
+struct DeviceFigures {
+  const char* name;
+  int widthPt, heightPt, scale;
+  Insets portrait, landscape;
+};
+
+const DeviceFigures kDevices[] = {
+    {"iPhone 14", 390, 844, 3, {47, 0, 34, 0}, {0, 47, 21, 47}},
+    {"iPhone 14 Pro Max", 430, 932, 3, {59, 0, 34, 0}, {0, 59, 21, 59}},
+    {"iPhone SE (3rd generation)", 375, 667, 2, {20, 0, 0, 0}, {0, 0, 0, 0}},
+    {"iPad Pro (11-inch) (4th generation)", 834, 1194, 2, {24, 0, 20, 0}, {24, 0, 20, 0}},
+    {"iPad (9th generation)", 810, 1080, 2, {20, 0, 0, 0}, {20, 0, 0, 0}},
+};
+
+const Rgba kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255};
+
+// The probe's screen: `background` everywhere but a 100x100 red square at (x, y) pixels.
+void expectProbeScreen(const Image& shot, int width, int height, Rgba background, int x, int y) {
+  ASSERT_EQ(shot.width, width);
+  ASSERT_EQ(shot.height, height);
+  int red = 0, other = 0, minX = width, minY = height, maxX = -1, maxY = -1;
+  for (int py = 0; py < height; ++py) {
+    for (int px = 0; px < width; ++px) {
+      Rgba c = shot.at(px, py);
+      if (c == kRed) {
+        ++red;
+        minX = std::min(minX, px), maxX = std::max(maxX, px);
+        minY = std::min(minY, py), maxY = std::max(maxY, py);
+      } else if (!(c == background)) {
+        ++other;
+      }
+    }
+  }
+  EXPECT_EQ(other, 0) << "pixels neither background nor the square";
+  EXPECT_EQ(red, 100 * 100);
+  EXPECT_EQ(minX, x);
+  EXPECT_EQ(minY, y);
+  EXPECT_EQ(maxX, x + 99);
+  EXPECT_EQ(maxY, y + 99);
+}
+
+bool transitionDone(const IossimSession& s, const char* orientation) {
+  nlohmann::json st = s.status();
+  return st["orientation"] == orientation && st["transitioning"] == false;
+}
+
+class EveryDevice : public ::testing::TestWithParam<DeviceFigures> {};
+
+TEST_P(EveryDevice, ShowsTheProbeInBothOrientations) {
+  const DeviceFigures& d = GetParam();
+  IossimSession s;
+  s.bootProbe({"--device", d.name});
+  const int w = d.widthPt * d.scale, h = d.heightPt * d.scale;
+
+  nlohmann::json st = s.status();
+  EXPECT_EQ(st["device"], d.name);
+  EXPECT_EQ(st["width_px"], w);
+  EXPECT_EQ(st["height_px"], h);
+  Lines console = s.console();
+  EXPECT_NE(std::find(console.begin(), console.end(), "model x86_64"), console.end());
+  expectProbeScreen(s.screenshot(), w, h, kWhite, d.portrait.left * d.scale,
+                    d.portrait.top * d.scale);
+
+  ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);
+  ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "landscape-left"); }));
+  // The transition's end changes the screen; its frame follows at the next refresh.
+  long framesAtEnd = s.status()["frames"].get<long>();
+  ASSERT_TRUE(IossimSession::waitUntil([&] { return s.status()["frames"] > framesAtEnd; }));
+  expectProbeScreen(s.screenshot(), h, w, kWhite, d.landscape.left * d.scale,
+                    d.landscape.top * d.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EveryDevice, ::testing::ValuesIn(kDevices),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+TEST(Screen, BootsInLandscapeAndDarkWhenAsked) {
+  IossimSession s;
+  s.bootProbe({"--device", "iPhone 14 Pro Max", "--orientation", "landscape-right",
+               "--appearance", "dark"});
+  nlohmann::json st = s.status();
+  EXPECT_EQ(st["orientation"], "landscape-right");
+  EXPECT_EQ(st["appearance"], "dark");
+  expectProbeScreen(s.screenshot(), 2796, 1290, kBlack, 59 * 3, 0);
+  EXPECT_EQ(s.iossim({"ui", "appearance"}).out, "dark\n");
+}
+
+TEST(Screen, RotationIsReportedOnlyWhenItsTransitionCompletes) {
+  IossimSession s;
+  s.bootProbe();
+  const long updates = s.status()["screen_updates"].get<long>();
+  ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);
+
+  // The transition has begun and lasts 0.3 s: the screen is still the portrait one.
+  Image during = s.screenshot();
+  nlohmann::json st = s.status();
+  Lines calls = s.callbacks();
+  if (st["transitioning"] == true) {  // a heavily loaded machine may already be past the end
+    EXPECT_EQ(during.width, 1170);
+    EXPECT_EQ(during.height, 2532);
+    EXPECT_EQ(st["width_px"], 1170);
+    EXPECT_EQ(st["orientation"], "portrait");
+    EXPECT_EQ(calls.back(), "viewWillTransitionToSize 844x390");
+  }
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "viewWillTransitionToSize 844x390"),
+            calls.end());
+
+  ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "landscape-left"); }));
+  st = s.status();
+  EXPECT_EQ(st["width_px"], 2532);
+  EXPECT_EQ(st["height_px"], 1170);
+  EXPECT_GT(st["screen_updates"].get<long>(), updates);
+  EXPECT_EQ(s.callbacks().back(), "viewDidTransitionToSize 844x390");
+  long framesAtEnd = st["frames"].get<long>();
+  ASSERT_TRUE(IossimSession::waitUntil([&] { return s.status()["frames"] > framesAtEnd; }));
+  expectProbeScreen(s.screenshot(), 2532, 1170, kWhite, 47 * 3, 0);
+
+  // And back.
+  ASSERT_EQ(s.iossim({"rotate", "portrait"}).exitCode, 0);
+  ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "portrait"); }));
+  EXPECT_EQ(s.callbacks().back(), "viewDidTransitionToSize 390x844");
+}
+
+TEST(Screen, AppearanceSwitchesAreTraitChanges) {
+  IossimSession s;
+  s.bootProbe();
+  EXPECT_EQ(s.iossim({"ui", "appearance"}).out, "light\n");
+
+  struct Step {
+    const char* set;
+    Rgba background;
+    bool changes;
+  };
+  const Step steps[] = {{"dark", kBlack, true}, {"dark", kBlack, false}, {"light", kWhite, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.set);
+    size_t seen = s.callbacks().size();
+    long before = s.status()["frames"].get<long>();
+    Result r = s.iossim({"ui", "booted", "appearance", step.set});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    Lines calls = s.callbacks();
+    if (step.changes) {
+      ASSERT_EQ(calls.size(), seen + 1);
+      EXPECT_EQ(calls.back(), std::string("traitCollectionDidChange ") + step.set);
+      ASSERT_TRUE(IossimSession::waitUntil([&] { return s.status()["frames"] > before; }));
+    } else {
+      EXPECT_EQ(calls.size(), seen) << "setting the appearance in force changes no trait";
+    }
+    EXPECT_EQ(s.iossim({"ui", "appearance"}).out, std::string(step.set) + "\n");
+    EXPECT_EQ(s.status()["appearance"], step.set);
+    expectProbeScreen(s.screenshot(), 1170, 2532, step.background, 0, 47 * 3);
+  }
+}
+
+TEST(Screen, EveryWayOfNamingTheDeviceTakesTheSameScreenshot) {
+  IossimSession s;
+  s.bootProbe();
+  const std::vector<std::vector<std::string>> forms = {
+      {"io", "screenshot"}, {"io", "booted", "screenshot"}, {"io", "iPhone 14", "screenshot"}};
+  std::string first;
+  for (size_t i = 0; i < forms.size(); ++i) {
+    std::string path = s.work() + "/form" + std::to_string(i) + ".png";
+    std::vector<std::string> args = forms[i];
+    args.push_back(path);
+    Result r = s.iossim(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    Image shot = readPng(path);
+    std::string pixels(shot.rgba.begin(), shot.rgba.end());
+    if (i == 0) first = pixels;
+    EXPECT_EQ(pixels, first) << args[1];
+  }
+}
+
+}  // namespace
+}  // namespace device_test
