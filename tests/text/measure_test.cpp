@@ -1,0 +1,143 @@
+// Exact measurement with the built-in font at the theme's text size.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "test_support.h"
+#include "text/text_engine.h"
+
+namespace sprig {
+namespace {
+
+constexpr float kTextSize = 14;
+// One line of Noto Sans at 14: ceil(1362 x 971 / 1000), ceil(1069 x 971 / 1000),
+// ceil(293 x 971 / 1000), in 1/64 unit.
+constexpr std::int32_t kLine = 1323, kAscent = 1038, kDescent = 285;
+
+TEST(Measure, HelloWorld) {
+  TextEngine engine;
+  const TextMetrics m = engine.measure("Hello World!", kTextSize, TextStyle::Regular);
+  EXPECT_EQ(m, (TextMetrics{5609, kLine, kAscent, kDescent}));
+  EXPECT_FLOAT_EQ(TextMetrics::units(m.width), 87.640625f);
+  EXPECT_FLOAT_EQ(TextMetrics::units(m.height), 20.671875f);
+  EXPECT_FLOAT_EQ(TextMetrics::units(m.ascent), 16.21875f);
+  EXPECT_FLOAT_EQ(TextMetrics::units(m.descent), 4.453125f);
+}
+
+TEST(Measure, StringsTable) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::int32_t width, height;
+  };
+  // Advances at 971/64 px per em: space 252 (tab stop 1008), a 564, b 597, H 720, e acute
+  // 548, euro 555, U+FFFD 971.
+  const Case cases[] = {
+      {"empty: no width, one line", "", 0, kLine},
+      {"one glyph", "H", 720, kLine},
+      {"tab alone goes to the first stop", "\t", 1008, kLine},
+      {"tab after a short run", "a\tb", 1008 + 597, kLine},
+      {"tab past the first stop goes to the second", "ab\t", 2016, kLine},
+      {"two rows: widest row, two lines", "Hello\nWorld!", 3000, 2 * kLine},
+      {"line feed alone makes two empty rows", "\n", 0, 2 * kLine},
+      {"trailing line feed counts a row", "H\n", 720, 2 * kLine},
+      {"non-ASCII", "\xC3\xA9", 548, kLine},
+      {"three-byte character", "\xE2\x82\xAC", 555, kLine},
+      {"invalid byte is U+FFFD", "\xFF", 971, kLine},
+      {"cut-short sequence is one U+FFFD", "\xE2\x82", 971, kLine},
+      {"carriage return does not split rows: a space-wide blank", "H\rH", 2 * 720 + 252, kLine},
+  };
+  TextEngine engine;
+  for (const Case& c : cases) {
+    const TextMetrics m = engine.measure(c.text, kTextSize, TextStyle::Regular);
+    EXPECT_EQ(m.width, c.width) << c.name;
+    EXPECT_EQ(m.height, c.height) << c.name;
+    EXPECT_EQ(m.ascent, kAscent) << c.name;
+    EXPECT_EQ(m.descent, kDescent) << c.name;
+  }
+}
+
+TEST(Measure, InvalidBytesMeasureAsReplacementCharacters) {
+  TextEngine engine;
+  EXPECT_EQ(engine.measure("a\xC0\xAF"
+                           "b",
+                           kTextSize, TextStyle::Regular),
+            engine.measure("a\xEF\xBF\xBD\xEF\xBF\xBD"
+                           "b",
+                           kTextSize, TextStyle::Regular));
+}
+
+TEST(Measure, EveryStyleIsTheBuiltInFontWithoutSettings) {
+  TextEngine engine;
+  const TextMetrics regular = engine.measure("Hello World!", kTextSize, TextStyle::Regular);
+  for (const TextStyle style :
+       {TextStyle::Bold, TextStyle::Italic, TextStyle::BoldItalic, TextStyle::Monospace}) {
+    EXPECT_EQ(engine.measure("Hello World!", kTextSize, style), regular) << static_cast<int>(style);
+  }
+}
+
+TEST(Measure, SizeScalesEveryFigure) {
+  TextEngine engine;
+  // 28 at 78 dpi: 1941/64 px per em.
+  EXPECT_EQ(engine.measure("", 28, TextStyle::Regular), (TextMetrics{0, 2644, 2075, 569}));
+}
+
+TEST(Measure, BadSizesGiveNothingAndAnError) {
+  const float sizes[] = {0.0f, -14.0f, std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(), 1e9f};
+  TextEngine engine;
+  for (const float size : sizes) {
+    test::ErrorCapture errors;
+    EXPECT_EQ(engine.measure("Hello", size, TextStyle::Regular), TextMetrics{}) << size;
+    ASSERT_EQ(errors.entries.size(), 1u) << size;
+    EXPECT_NE(errors.entries[0].find("Invalid text size"), std::string::npos);
+  }
+}
+
+TEST(Measure, OutOfRangeStyleUsesTheBuiltInFont) {
+  TextEngine engine;
+  EXPECT_EQ(engine.measure("H", kTextSize, static_cast<TextStyle>(42)).width, 720);
+}
+
+// The cache is observable through a font file that changes under a loaded path: until the
+// caches are emptied, both the measurement and the loaded face stay.
+TEST(Measure, CacheHoldsUntilClearedOrFontsSet) {
+  test::ScratchFolder folder;
+  const std::string path = folder / "Swap-Regular.ttf";
+  test::copyFile(test::liberation("LiberationSans-Regular.ttf"), path);
+
+  TextEngine engine;
+  const TextMetrics builtin = engine.measure("Hello World!", kTextSize, TextStyle::Regular);
+  engine.setFonts({path, ""});
+  const TextMetrics regular = engine.measure("Hello World!", kTextSize, TextStyle::Regular);
+  ASSERT_NE(regular, builtin);
+
+  test::copyFile(test::liberation("LiberationSans-Bold.ttf"), path);
+  EXPECT_EQ(engine.measure("Hello World!", kTextSize, TextStyle::Regular), regular);
+
+  engine.clearCaches();
+  const TextMetrics bold = engine.measure("Hello World!", kTextSize, TextStyle::Regular);
+  EXPECT_NE(bold, regular);
+
+  test::copyFile(test::liberation("LiberationSans-Regular.ttf"), path);
+  engine.setFonts({path, ""});
+  EXPECT_EQ(engine.measure("Hello World!", kTextSize, TextStyle::Regular), regular);
+
+  engine.setFonts({});
+  EXPECT_EQ(engine.measure("Hello World!", kTextSize, TextStyle::Regular), builtin);
+}
+
+TEST(Measure, CacheKeysOnSizeAndStyle) {
+  test::ScratchFolder folder;
+  test::copyFile(test::liberation("LiberationSans-Regular.ttf"), folder / "K-Regular.ttf");
+  test::copyFile(test::liberation("LiberationSans-Bold.ttf"), folder / "K-Bold.ttf");
+  TextEngine engine;
+  engine.setFonts({folder / "K-Regular.ttf", ""});
+  const TextMetrics regular = engine.measure("Hello", kTextSize, TextStyle::Regular);
+  EXPECT_NE(engine.measure("Hello", kTextSize, TextStyle::Bold), regular);
+  EXPECT_NE(engine.measure("Hello", 2 * kTextSize, TextStyle::Regular), regular);
+  EXPECT_EQ(engine.measure("Hello", kTextSize, TextStyle::Regular), regular);
+}
+
+}  // namespace
+}  // namespace sprig
