@@ -143,8 +143,9 @@ void ControlServer::onEvents(std::uint64_t id, std::uint32_t events) {
     close(id);
     return;
   }
-  if (!c.requested && (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP))) readRequest(c);
-  else if (events & (EPOLLRDHUP | EPOLLHUP)) {
+  if (!c.requested && (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP))) {
+    readRequest(c);
+  } else if (events & EPOLLHUP) {
     // The client went away while its request was being carried out; the request still runs
     // to its end (a gesture is not cut short), its reply is dropped.
     close(id);
@@ -162,8 +163,9 @@ void ControlServer::readRequest(Connection& c) {
       std::size_t newline = c.in.find('\n', before);
       if (newline != std::string::npos && newline <= kMaxLine) {
         c.requested = true;
-        // Only reading stops; the reply may take a while, and a hang-up is still noticed.
-        loop_.changeFdEvents(c.watch, EPOLLRDHUP);
+        // Reading stops. A client that only shut its sending side still waits for the reply;
+        // one that hung up altogether is still noticed (EPOLLHUP needs no asking).
+        loop_.changeFdEvents(c.watch, 0);
         loop_.remove(c.timer);
         c.timer = 0;
         std::string line = c.in.substr(0, newline);

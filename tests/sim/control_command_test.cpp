@@ -1,0 +1,120 @@
+#include "sim/control_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace sim::command {
+namespace {
+
+struct Good {
+  const char* line;
+  Command expected;
+};
+
+bool same(const Command& a, const Command& b) {
+  if (a.index() != b.index()) return false;
+  return std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        const T& y = std::get<T>(b);
+        if constexpr (std::is_same_v<T, SetAppearance>) return x.dark == y.dark;
+        if constexpr (std::is_same_v<T, Rotate>) return x.to == y.to;
+        if constexpr (std::is_same_v<T, Tap>) {
+          return x.x == y.x && x.y == y.y && x.holdMs == y.holdMs;
+        }
+        if constexpr (std::is_same_v<T, Drag>) {
+          return x.x1 == y.x1 && x.y1 == y.y1 && x.x2 == y.x2 && x.y2 == y.y2;
+        }
+        if constexpr (std::is_same_v<T, Multitouch>) return x.fingers == y.fingers;
+        return true;
+      },
+      a);
+}
+
+TEST(ControlCommand, ParsesEveryCommand) {
+  const Good table[] = {
+      {"status", Status{}},
+      {"appearance", GetAppearance{}},
+      {"appearance dark", SetAppearance{true}},
+      {"appearance light", SetAppearance{false}},
+      {"rotate portrait", Rotate{DeviceOrientation::Portrait}},
+      {"rotate landscape-left", Rotate{DeviceOrientation::LandscapeLeft}},
+      {"rotate landscape-right", Rotate{DeviceOrientation::LandscapeRight}},
+      {"home", Home{}},
+      {"launch", Launch{}},
+      {"resign", Resign{}},
+      {"activate", Activate{}},
+      {"terminate", Terminate{}},
+      {"touch 10 20 0", Tap{10, 20, 0}},
+      {"touch 0.5 843.75 60000", Tap{0.5, 843.75, 60000}},
+      // Bounds depend on the screen in force, so the parser lets negative points through.
+      {"touch -1 5 10", Tap{-1, 5, 10}},
+      {"drag 1 2 3.5 4", Drag{1, 2, 3.5, 4}},
+      {"multitouch 1", Multitouch{1}},
+      {"multitouch 100", Multitouch{100}},
+      {"screenshot", Screenshot{}},
+  };
+  for (const Good& g : table) {
+    SCOPED_TRACE(g.line);
+    auto result = parse(g.line);
+    ASSERT_TRUE(std::holds_alternative<Command>(result))
+        << std::get<ParseError>(result).message;
+    EXPECT_TRUE(same(std::get<Command>(result), g.expected));
+  }
+}
+
+struct Bad {
+  std::string line;
+  const char* messagePart;
+};
+
+TEST(ControlCommand, RejectsMalformedRequestsWithAReason) {
+  const Bad table[] = {
+      {"", "empty request"},
+      {" ", "single spaces"},
+      {"status ", "single spaces"},
+      {" status", "single spaces"},
+      {"touch  1 2 3", "single spaces"},
+      {"status\r", "non-printable"},
+      {std::string("sta\0tus", 7), "non-printable"},
+      {"st\xc3\xa4tus", "non-printable"},
+      {"STATUS", "unknown command \"STATUS\""},
+      {"reboot", "unknown command"},
+      {"status now", "takes no arguments"},
+      {"home 1", "takes no arguments"},
+      {"screenshot f.png", "takes no arguments"},
+      {"appearance dim", "unknown appearance"},
+      {"appearance dark light", "usage: appearance"},
+      {"rotate", "usage: rotate"},
+      {"rotate upside-down", "unknown orientation"},
+      {"touch 1 2", "usage: touch X Y MS"},
+      {"touch 1 2 3 4", "usage: touch"},
+      {"touch x 2 3", "X is not a number"},
+      {"touch 1 2y 3", "Y is not a number"},
+      {"touch nan 2 3", "X is not a number"},
+      {"touch inf 2 3", "X is not a number"},
+      {"touch 1e999 2 3", "X is not a number"},
+      {"touch 1 2 1.5", "MS is not a whole number"},
+      {"touch 1 2 -1", "must not be negative"},
+      {"touch 1 2 60001", "at most 60000"},
+      {"touch 1 2 99999999999999999999", "MS is not a whole number"},
+      {"drag 1 2 3", "usage: drag"},
+      {"drag 1 2 3 four", "Y2 is not a number"},
+      {"multitouch", "usage: multitouch"},
+      {"multitouch 0", "between 1 and 100"},
+      {"multitouch 101", "between 1 and 100"},
+      {"multitouch 2.0", "N is not a whole number"},
+  };
+  for (const Bad& b : table) {
+    SCOPED_TRACE(b.line);
+    auto result = parse(b.line);
+    ASSERT_TRUE(std::holds_alternative<ParseError>(result));
+    const std::string& message = std::get<ParseError>(result).message;
+    EXPECT_NE(message.find(b.messagePart), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace sim::command

@@ -1,0 +1,85 @@
+#include "sim/device_config.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace sim {
+namespace {
+
+DeviceConfig read(const std::map<std::string, std::string>& env) {
+  return readDeviceConfig([&env](const char* name) -> const char* {
+    auto it = env.find(name);
+    return it == env.end() ? nullptr : it->second.c_str();
+  });
+}
+
+TEST(DeviceConfig, AFreshDeviceWithoutSettings) {
+  DeviceConfig c = read({});
+  EXPECT_EQ(c.type, defaultDeviceType());
+  EXPECT_FALSE(c.dark);
+  EXPECT_EQ(c.orientation, DeviceOrientation::Portrait);
+  EXPECT_TRUE(c.container.empty());
+  EXPECT_TRUE(c.socketPath.empty());
+  EXPECT_FALSE(c.spawnNs.has_value());
+  EXPECT_FALSE(c.trace);
+}
+
+TEST(DeviceConfig, ReadsEverySetting) {
+  DeviceConfig c = read({
+      {"IOSSIM_DEVICE", R"({"name":"T","width_pt":10,"height_pt":20,"scale":1})"},
+      {"IOSSIM_APPEARANCE", "dark"},
+      {"IOSSIM_ORIENTATION", "landscape-right"},
+      {"IOSSIM_CONTAINER", "/some/where"},
+      {"IOSSIM_SOCKET", "/run/x/control.sock"},
+      {"IOSSIM_SPAWN_NS", "123456789"},
+      {"IOSSIM_TRACE", "1"},
+  });
+  EXPECT_EQ(c.type.name, "T");
+  EXPECT_TRUE(c.dark);
+  EXPECT_EQ(c.orientation, DeviceOrientation::LandscapeRight);
+  EXPECT_EQ(c.container, "/some/where");
+  EXPECT_EQ(c.socketPath, "/run/x/control.sock");
+  EXPECT_EQ(c.spawnNs, 123456789);
+  EXPECT_TRUE(c.trace);
+  // A built-in type may be named.
+  EXPECT_EQ(read({{"IOSSIM_DEVICE", "iPhone SE (3rd generation)"}}).type.scale, 2);
+}
+
+TEST(DeviceConfig, RejectsBadValuesNamingTheVariable) {
+  const std::pair<std::map<std::string, std::string>, const char*> table[] = {
+      {{{"IOSSIM_DEVICE", "{\"name\":\"T\"}"}}, "IOSSIM_DEVICE: device type: missing field"},
+      {{{"IOSSIM_DEVICE", "iPhone 99"}}, "IOSSIM_DEVICE: neither"},
+      {{{"IOSSIM_APPEARANCE", "Dark"}}, "IOSSIM_APPEARANCE"},
+      {{{"IOSSIM_ORIENTATION", "upside-down"}}, "IOSSIM_ORIENTATION"},
+      {{{"IOSSIM_ORIENTATION", "bad\nvalue"}}, "bad?value"},
+      {{{"IOSSIM_SOCKET", "/" + std::string(200, 's')}}, "IOSSIM_SOCKET"},
+      {{{"IOSSIM_SPAWN_NS", "12x"}}, "IOSSIM_SPAWN_NS"},
+      {{{"IOSSIM_SPAWN_NS", "-5"}}, "IOSSIM_SPAWN_NS"},
+      {{{"IOSSIM_SPAWN_NS", "0"}}, "IOSSIM_SPAWN_NS"},
+  };
+  for (const auto& [env, part] : table) {
+    SCOPED_TRACE(part);
+    try {
+      read(env);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      std::string message = e.what();
+      EXPECT_NE(message.find(part), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(DeviceConfig, LandscapeLeftIsTheInterfaceOrientationLandscapeRight) {
+  EXPECT_EQ(interfaceOrientation(DeviceOrientation::Portrait), ios::InterfaceOrientation::Portrait);
+  EXPECT_EQ(interfaceOrientation(DeviceOrientation::LandscapeLeft),
+            ios::InterfaceOrientation::LandscapeRight);
+  EXPECT_EQ(interfaceOrientation(DeviceOrientation::LandscapeRight),
+            ios::InterfaceOrientation::LandscapeLeft);
+}
+
+}  // namespace
+}  // namespace sim

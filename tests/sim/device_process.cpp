@@ -1,0 +1,195 @@
+#include "device_process.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "probe_app.h"
+
+namespace sim::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Only a guard against a hung device; nothing here measures speed.
+constexpr auto kPatience = std::chrono::seconds(30);
+
+int connectTo(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  timeval tv{30, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  return fd;
+}
+
+}  // namespace
+
+int count(const std::string& haystack, const std::string& needle) {
+  int n = 0;
+  for (auto pos = haystack.find(needle); pos != std::string::npos;
+       pos = haystack.find(needle, pos + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+DeviceProcess::DeviceProcess(Env env, bool withSocket) {
+  char pattern[] = "/tmp/sim-device-test-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
+  folder_ = pattern;
+  socket_ = folder_ + "/control.sock";
+  container_ = folder_ + "/container";
+  std::filesystem::create_directories(container_ + "/Documents");
+  if (withSocket) env.emplace("IOSSIM_SOCKET", socket_);
+  env.emplace("IOSSIM_CONTAINER", container_);
+
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    dup2(pipeFds[1], STDERR_FILENO);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    runProbeApp();  // never returns
+  }
+  close(pipeFds[1]);
+  consoleFd_ = pipeFds[0];
+  consoleReader_ = std::thread([this] {
+    char buffer[4096];
+    for (;;) {
+      ssize_t n = read(consoleFd_, buffer, sizeof buffer);
+      if (n <= 0) return;
+      std::lock_guard lock(consoleMutex_);
+      console_.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  if (withSocket) waitForSocket();
+}
+
+DeviceProcess::~DeviceProcess() {
+  if (!exited_) {
+    kill(pid_, SIGKILL);
+    waitForExit();
+  }
+  if (consoleReader_.joinable()) consoleReader_.join();
+  close(consoleFd_);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+void DeviceProcess::waitForSocket() {
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    int fd = connectTo(socket_);
+    if (fd >= 0) {
+      close(fd);
+      return;
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      exitStatus_ = status;
+      ADD_FAILURE() << "the device ended before serving its socket:\n" << console();
+      return;
+    }
+    usleep(5000);
+  }
+  ADD_FAILURE() << "the device never served its socket";
+}
+
+Reply DeviceProcess::send(const std::string& raw, bool shut) const {
+  int fd = connectTo(socket_);
+  if (fd < 0) {
+    ADD_FAILURE() << "cannot connect to the device";
+    return {};
+  }
+  std::size_t sent = 0;
+  while (sent < raw.size()) {
+    ssize_t n = ::send(fd, raw.data() + sent, raw.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += static_cast<std::size_t>(n);
+  }
+  if (shut) shutdown(fd, SHUT_WR);
+  std::string all;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    all.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  Reply reply;
+  auto newline = all.find('\n');
+  if (newline == std::string::npos) {
+    reply.line = all;
+  } else {
+    reply.line = all.substr(0, newline);
+    reply.payload = all.substr(newline + 1);
+  }
+  return reply;
+}
+
+nlohmann::json DeviceProcess::status() const {
+  Reply r = request("status");
+  if (r.line.rfind("ok ", 0) != 0) {
+    ADD_FAILURE() << "status: " << r.line;
+    return nlohmann::json::object();
+  }
+  return nlohmann::json::parse(r.line.substr(3));
+}
+
+nlohmann::json DeviceProcess::waitForStatus(
+    const std::function<bool(const nlohmann::json&)>& done) const {
+  const auto deadline = Clock::now() + kPatience;
+  nlohmann::json s;
+  while (Clock::now() < deadline) {
+    s = status();
+    if (s.empty() || done(s)) return s;
+    usleep(5000);
+  }
+  ADD_FAILURE() << "the device never reached the awaited state; last status " << s.dump();
+  return s;
+}
+
+int DeviceProcess::waitForExit() {
+  if (exited_) return exitStatus_;
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      exitStatus_ = status;
+      // The console is complete once the child's end of the pipe is closed.
+      if (consoleReader_.joinable()) consoleReader_.join();
+      return status;
+    }
+    usleep(5000);
+  }
+  ADD_FAILURE() << "the device did not end";
+  kill(pid_, SIGKILL);
+  waitpid(pid_, &exitStatus_, 0);
+  exited_ = true;
+  return exitStatus_;
+}
+
+std::string DeviceProcess::console() const {
+  std::lock_guard lock(consoleMutex_);
+  return console_;
+}
+
+}  // namespace sim::test

@@ -1,0 +1,59 @@
+// A simulated device in a child process: the test's own probe app run through applicationMain
+// with the device's environment, its console captured, driven through its control socket.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+namespace sim::test {
+
+struct Reply {
+  std::string line;     // without its '\n'
+  std::string payload;  // what followed the line
+};
+
+class DeviceProcess {
+ public:
+  using Env = std::map<std::string, std::string>;
+  // `withSocket` false: no IOSSIM_SOCKET, for starts that must fail before serving.
+  explicit DeviceProcess(Env env = {}, bool withSocket = true);
+  ~DeviceProcess();
+
+  // Sends `raw` as it is (then shuts the sending side when `shut`) and reads the reply until
+  // the device closes the connection.
+  Reply send(const std::string& raw, bool shut = false) const;
+  Reply request(const std::string& line) const { return send(line + "\n"); }
+  nlohmann::json status() const;
+  // Polls the status until `done` holds; fails the test if the device ends first.
+  nlohmann::json waitForStatus(const std::function<bool(const nlohmann::json&)>& done) const;
+
+  // The child's wait status once it has ended; the console is complete from then on.
+  int waitForExit();
+  // Everything the app and the device wrote to stdout and stderr so far.
+  std::string console() const;
+  const std::string& socketPath() const { return socket_; }
+  const std::string& container() const { return container_; }
+
+ private:
+  void waitForSocket();
+  std::string folder_, socket_, container_;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int exitStatus_ = 0;
+  int consoleFd_ = -1;
+  std::thread consoleReader_;
+  mutable std::mutex consoleMutex_;
+  std::string console_;
+};
+
+// How many times `needle` occurs in `haystack`.
+int count(const std::string& haystack, const std::string& needle);
+
+}  // namespace sim::test

@@ -1,0 +1,116 @@
+#include "sim/device_type.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace sim {
+namespace {
+
+TEST(DeviceType, BuiltinFigures) {
+  ASSERT_EQ(builtinDeviceTypes().size(), 5u);
+  EXPECT_EQ(defaultDeviceType().name, "iPhone 14");
+  struct Row {
+    const char* name;
+    double w, h, scale;
+    Insets portrait, landscape;
+  };
+  const Row table[] = {
+      {"iPhone 14", 390, 844, 3, {47, 0, 34, 0}, {0, 47, 21, 47}},
+      {"iPhone 14 Pro Max", 430, 932, 3, {59, 0, 34, 0}, {0, 59, 21, 59}},
+      {"iPhone SE (3rd generation)", 375, 667, 2, {20, 0, 0, 0}, {}},
+      {"iPad Pro (11-inch) (4th generation)", 834, 1194, 2, {24, 0, 20, 0}, {24, 0, 20, 0}},
+      {"iPad (9th generation)", 810, 1080, 2, {20, 0, 0, 0}, {20, 0, 0, 0}},
+  };
+  for (const Row& r : table) {
+    SCOPED_TRACE(r.name);
+    auto t = findDeviceType(r.name);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->model, "x86_64");
+    EXPECT_EQ(t->widthPt, r.w);
+    EXPECT_EQ(t->heightPt, r.h);
+    EXPECT_EQ(t->scale, r.scale);
+    EXPECT_EQ(t->portrait, r.portrait);
+    EXPECT_EQ(t->landscape, r.landscape);
+  }
+  EXPECT_FALSE(findDeviceType("iPhone 15").has_value());
+  EXPECT_FALSE(findDeviceType("iphone 14").has_value());
+}
+
+TEST(DeviceType, JsonRoundTripOfEveryBuiltin) {
+  for (const DeviceType& t : builtinDeviceTypes()) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(parseDeviceType(toJson(t)), t);
+  }
+}
+
+TEST(DeviceType, ParsesAMinimalTypeWithDefaults) {
+  DeviceType t =
+      parseDeviceType(R"({"name": "Tiny", "width_pt": 100, "height_pt": 200.5, "scale": 2.5})");
+  EXPECT_EQ(t.name, "Tiny");
+  EXPECT_EQ(t.model, "x86_64");
+  EXPECT_EQ(t.heightPt, 200.5);
+  EXPECT_EQ(t.scale, 2.5);
+  EXPECT_EQ(t.portrait, Insets{});
+  EXPECT_EQ(t.landscape, Insets{});
+
+  t = parseDeviceType(
+      R"({"name": "Phone", "model": "iPhone15,2", "width_pt": 393, "height_pt": 852,
+          "scale": 3, "insets": {"landscape": {"left": 59, "right": 59}}})");
+  EXPECT_EQ(t.model, "iPhone15,2");
+  EXPECT_EQ(t.portrait, Insets{});
+  EXPECT_EQ(t.landscape, (Insets{0, 59, 0, 59}));
+}
+
+TEST(DeviceType, RejectsBadTypesNamingTheFault) {
+  const std::string base = R"("name": "X", "width_pt": 100, "height_pt": 200, "scale": 2)";
+  struct Bad {
+    std::string json;
+    const char* messagePart;
+  };
+  const Bad table[] = {
+      {"", "invalid JSON"},
+      {"{", "invalid JSON"},
+      {"[1]", "must be an object"},
+      {R"({"width_pt": 100, "height_pt": 200, "scale": 2})", "missing field \"name\""},
+      {R"({"name": "", "width_pt": 100, "height_pt": 200, "scale": 2})", "\"name\" must not be"},
+      {R"({"name": 7, "width_pt": 100, "height_pt": 200, "scale": 2})", "\"name\" must be a string"},
+      {R"({"name": "X", "height_pt": 200, "scale": 2})", "missing field \"width_pt\""},
+      {R"({"name": "X", "width_pt": "100", "height_pt": 200, "scale": 2})",
+       "\"width_pt\" must be a number"},
+      {R"({"name": "X", "width_pt": 100, "height_pt": 200})", "missing field \"scale\""},
+      {R"({"name": "X", "width_pt": 0, "height_pt": 200, "scale": 2})", "\"width_pt\" must be positive"},
+      {R"({"name": "X", "width_pt": 100, "height_pt": -5, "scale": 2})", "\"height_pt\" must be positive"},
+      {R"({"name": "X", "width_pt": 100, "height_pt": 200, "scale": 0})", "\"scale\" must be positive"},
+      {R"({"name": "X", "width_pt": 100000, "height_pt": 200, "scale": 2})", "16384"},
+      {R"({"name": "X", "model": 3, "width_pt": 100, "height_pt": 200, "scale": 2})",
+       "\"model\" must be a string"},
+      {"{" + base + R"(, "widht_pt": 3})", "unknown field \"widht_pt\""},
+      {"{" + base + R"(, "insets": []})", "\"insets\" must be an object"},
+      {"{" + base + R"(, "insets": {"portriat": {}}})", "unknown field \"portriat\""},
+      {"{" + base + R"(, "insets": {"portrait": 3}})", "insets.portrait must be an object"},
+      {"{" + base + R"(, "insets": {"portrait": {"top": -1}}})", "\"top\" in insets.portrait is negative"},
+      {"{" + base + R"(, "insets": {"landscape": {"left": "a"}}})", "\"left\" in insets.landscape must be a number"},
+      {"{" + base + R"(, "insets": {"portrait": {"top": 150, "bottom": 50}}})", "portrait insets leave no room"},
+      // In landscape the screen is 200 wide and 100 tall.
+      {"{" + base + R"(, "insets": {"landscape": {"top": 60, "bottom": 40}}})", "landscape insets leave no room"},
+  };
+  for (const Bad& b : table) {
+    SCOPED_TRACE(b.json);
+    try {
+      parseDeviceType(b.json);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(b.messagePart), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+  // Landscape insets that fit the wider side are fine.
+  EXPECT_NO_THROW(
+      parseDeviceType("{" + base + R"(, "insets": {"landscape": {"left": 90, "right": 90}}})"));
+}
+
+}  // namespace
+}  // namespace sim

@@ -1,0 +1,99 @@
+// The drawing surface on the real Mesa EGL, in this process.
+#include "display_surface.h"
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace sim {
+namespace {
+
+void clearTo(float r, float g, float b) {
+  glClearColor(r, g, b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+std::array<int, 4> pixel(const Pixels& p, int x, int y) {
+  const std::uint8_t* px = &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
+  return {px[0], px[1], px[2], px[3]};
+}
+
+TEST(DisplaySurface, AScreenshotShowsTheLastPresentedFrameTopRowFirst) {
+  DisplaySurface surface(40, 30);
+  EXPECT_FALSE(surface.hasPresented());
+  EXPECT_TRUE(surface.readFront().rgba.empty());
+
+  clearTo(1, 0, 0);
+  // A green band in the top five rows: GL counts rows from the bottom.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 25, 40, 5);
+  clearTo(0, 1, 0);
+  glDisable(GL_SCISSOR_TEST);
+  surface.present();
+  // Drawn but not presented: not on screen.
+  clearTo(0, 0, 1);
+
+  Pixels shot = surface.readFront();
+  ASSERT_EQ(shot.width, 40);
+  ASSERT_EQ(shot.height, 30);
+  ASSERT_EQ(shot.rgba.size(), 40u * 30u * 4u);
+  EXPECT_EQ(pixel(shot, 0, 0), (std::array<int, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(pixel(shot, 39, 4), (std::array<int, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(pixel(shot, 0, 5), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(pixel(shot, 39, 29), (std::array<int, 4>{255, 0, 0, 255}));
+
+  // The blue frame goes on screen with the next present.
+  surface.present();
+  EXPECT_EQ(pixel(surface.readFront(), 10, 10), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+TEST(DisplaySurface, AResizeShowsTheOldFrameUntilTheFirstPresentAtTheNewSize) {
+  DisplaySurface surface(40, 30);
+  clearTo(1, 0, 0);
+  surface.present();
+
+  surface.resize(30, 40);
+  EXPECT_EQ(surface.width(), 30);
+  EXPECT_EQ(surface.height(), 40);
+  clearTo(0, 1, 0);
+  Pixels before = surface.readFront();
+  EXPECT_EQ(before.width, 40);
+  EXPECT_EQ(pixel(before, 0, 0), (std::array<int, 4>{255, 0, 0, 255}));
+
+  // Reading the front must leave the app's drawing where it was.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  clearTo(0, 0, 1);
+  glDisable(GL_SCISSOR_TEST);
+  surface.present();
+  Pixels after = surface.readFront();
+  EXPECT_EQ(after.width, 30);
+  EXPECT_EQ(after.height, 40);
+  EXPECT_EQ(pixel(after, 0, 0), (std::array<int, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(pixel(after, 0, 39), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+TEST(DisplaySurface, ScreenshotsIgnoreTheAppsFramebufferBinding) {
+  DisplaySurface surface(8, 8);
+  clearTo(1, 1, 1);
+  surface.present();
+  GLuint fbo = 0, texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  clearTo(0, 0, 0);
+
+  Pixels shot = surface.readFront();
+  EXPECT_EQ(shot.width, 8);
+  EXPECT_EQ(pixel(shot, 7, 7), (std::array<int, 4>{255, 255, 255, 255}));
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), fbo);
+}
+
+}  // namespace
+}  // namespace sim
