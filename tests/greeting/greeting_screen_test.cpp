@@ -1,0 +1,117 @@
+// The greeting screen at launch on every built-in device type, in both orientations and both
+// appearances, checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "greeting_check.h"
+#include "iossim_session.h"
+
+namespace greeting_test {
+namespace {
+
+using device_test::IossimSession;
+using device_test::Result;
+
+struct DeviceCase {
+  const char* name;
+  int scale;  // the device's screen scale; the simulator's model gives base 163 dpi
+  double s;
+  int portraitLeft, portraitTop;    // points
+  int landscapeLeft, landscapeTop;  // points
+};
+
+const DeviceCase kDevices[] = {
+    {"iPhone 14", 3, 3.0, 0, 47, 47, 0},
+    {"iPhone 14 Pro Max", 3, 3.0, 0, 59, 59, 0},
+    {"iPhone SE (3rd generation)", 2, 2.0, 0, 20, 0, 0},
+    {"iPad Pro (11-inch) (4th generation)", 2, 2.0, 0, 24, 0, 24},
+    {"iPad (9th generation)", 2, 2.0, 0, 20, 0, 20},
+};
+
+struct LaunchCase {
+  DeviceCase device;
+  const char* orientation;
+  const char* appearance;
+};
+
+std::vector<LaunchCase> launchCases() {
+  std::vector<LaunchCase> cases;
+  for (const DeviceCase& d : kDevices) {
+    for (const char* o : {"portrait", "landscape-left"}) {
+      for (const char* a : {"light", "dark"}) cases.push_back({d, o, a});
+    }
+  }
+  return cases;
+}
+
+std::string caseName(const testing::TestParamInfo<LaunchCase>& info) {
+  std::string name = std::string(info.param.device.name) + "_" + info.param.orientation + "_" +
+                     info.param.appearance;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+class GreetingAtLaunch : public testing::TestWithParam<LaunchCase> {};
+
+TEST_P(GreetingAtLaunch, ShowsExactlyTheGreeting) {
+  const LaunchCase& c = GetParam();
+  IossimSession session;
+  const Result boot = session.iossim({"boot", "--device", c.device.name, "--orientation",
+                                      c.orientation, "--appearance", c.appearance, HELLO_BINARY});
+  ASSERT_EQ(boot.exitCode, 0) << boot.err;
+
+  const device_test::Image shot = session.screenshot();
+  const bool landscape = std::string(c.orientation) != "portrait";
+  const int left = landscape ? c.device.landscapeLeft : c.device.portraitLeft;
+  const int top = landscape ? c.device.landscapeTop : c.device.portraitTop;
+  const TextBox box = expectedTextBox(c.device.s, left * c.device.scale, top * c.device.scale);
+  const bool dark = std::string(c.appearance) == "dark";
+  EXPECT_EQ(checkGreeting(shot, box, dark ? kDark : kLight), "");
+  EXPECT_EQ(shot.width > shot.height, landscape);
+
+  const nlohmann::json status = session.status();
+  EXPECT_EQ(status["frames"], 1) << "one frame at launch, then nothing until something changes";
+  EXPECT_EQ(status["notification_permission_requested"], false);
+  EXPECT_EQ(status["notification_delegate_set"], true);
+  EXPECT_EQ(device_test::readFile(session.home() + "/stderr.log"), "") << "a normal start logs nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, GreetingAtLaunch, testing::ValuesIn(launchCases()), caseName);
+
+TEST(GreetingLayout, DefaultDeviceTextImageTopLeftIs36By177) {
+  const TextBox box = expectedTextBox(3.0, 0, 141);
+  EXPECT_EQ(box.x, 36);
+  EXPECT_EQ(box.y, 177);
+  EXPECT_EQ(box.width, 263);
+  EXPECT_EQ(box.height, 62);
+  EXPECT_EQ(box.baseline, 48);
+}
+
+// An iPad model at screen scale 3: 132 dpi x 3 = 396, so s = 2.5.
+TEST(GreetingAtLaunchFromDeviceFile, IpadModelAtScale3UsesTwoAndAHalf) {
+  IossimSession session;
+  const std::string file = session.work() + "/ipad-3x.json";
+  std::ofstream(file) << R"({"name": "iPad at 3x", "model": "iPad13,4", "width_pt": 834,
+    "height_pt": 1194, "scale": 3,
+    "insets": {"portrait": {"top": 24, "bottom": 20}, "landscape": {"top": 24, "bottom": 20}}})";
+  const Result boot = session.iossim({"boot", "--device-file", file, HELLO_BINARY});
+  ASSERT_EQ(boot.exitCode, 0) << boot.err;
+  const device_test::Image shot = session.screenshot();
+  EXPECT_EQ(shot.width, 2502);
+  EXPECT_EQ(shot.height, 3582);
+  const TextBox box = expectedTextBox(2.5, 0, 72);
+  EXPECT_EQ(box.x, 30);
+  EXPECT_EQ(box.y, 102);
+  EXPECT_EQ(box.width, 219);
+  EXPECT_EQ(box.height, 52);
+  EXPECT_EQ(box.baseline, 40);
+  EXPECT_EQ(checkGreeting(shot, box, kLight), "");
+}
+
+}  // namespace
+}  // namespace greeting_test
