@@ -38,19 +38,23 @@ TEST_F(FontSettingsTest, UnreadableRegularFontLogsOnceAndKeepsTheBuiltInFont) {
   struct Case {
     const char* name;
     std::function<std::string(const test::ScratchFolder&)> make;  // returns the path to set
+    const char* cause;
   };
   const Case cases[] = {
-      {"missing file", [](const test::ScratchFolder& f) { return f / "Nope-Regular.ttf"; }},
+      {"missing file", [](const test::ScratchFolder& f) { return f / "Nope-Regular.ttf"; },
+       "No such file"},
       {"a folder",
        [](const test::ScratchFolder& f) {
          std::filesystem::create_directory(f / "Folder-Regular.ttf");
          return f / "Folder-Regular.ttf";
-       }},
+       },
+       "not a regular file"},
       {"empty file",
        [](const test::ScratchFolder& f) {
          test::writeFile(f / "Empty-Regular.ttf", {});
          return f / "Empty-Regular.ttf";
-       }},
+       },
+       "empty file"},
       {"random bytes",
        [](const test::ScratchFolder& f) {
          std::mt19937 random(7);
@@ -58,34 +62,39 @@ TEST_F(FontSettingsTest, UnreadableRegularFontLogsOnceAndKeepsTheBuiltInFont) {
          for (char& b : bytes) b = static_cast<char>(random());
          test::writeFile(f / "Noise-Regular.ttf", bytes);
          return f / "Noise-Regular.ttf";
-       }},
+       },
+       "unknown file format"},
       {"text file",
        [](const test::ScratchFolder& f) {
          const std::string text = "not a font\n";
          test::writeFile(f / "Text-Regular.ttf", {text.begin(), text.end()});
          return f / "Text-Regular.ttf";
-       }},
+       },
+       "FreeType: "},
       {"only the header of a TTF",
        [](const test::ScratchFolder& f) {
          std::vector<char> bytes = test::readFile(test::liberation("LiberationSans-Regular.ttf"));
          bytes.resize(12);
          test::writeFile(f / "Head-Regular.ttf", bytes);
          return f / "Head-Regular.ttf";
-       }},
+       },
+       "cut short"},
       {"TTF cut after its table directory",
        [](const test::ScratchFolder& f) {
          std::vector<char> bytes = test::readFile(test::liberation("LiberationSans-Regular.ttf"));
          bytes.resize(400);
          test::writeFile(f / "Cut-Regular.ttf", bytes);
          return f / "Cut-Regular.ttf";
-       }},
+       },
+       "cut short"},
       {"TTF cut in half",
        [](const test::ScratchFolder& f) {
          std::vector<char> bytes = test::readFile(test::liberation("LiberationSans-Regular.ttf"));
          bytes.resize(bytes.size() / 2);
          test::writeFile(f / "Half-Regular.ttf", bytes);
          return f / "Half-Regular.ttf";
-       }},
+       },
+       "cut short"},
   };
   const TextMetrics builtin = builtinGreeting();
   for (const Case& c : cases) {
@@ -100,7 +109,8 @@ TEST_F(FontSettingsTest, UnreadableRegularFontLogsOnceAndKeepsTheBuiltInFont) {
         engine.render(kGreeting, kTextSize, TextStyle::Regular, 2, {255, 255, 255, 255});
     EXPECT_EQ(image.width, 175) << c.name;
     EXPECT_EQ(countLoadErrors(errors, path), 1u) << c.name;
-    EXPECT_EQ(errors.entries.size(), 1u) << c.name;
+    ASSERT_EQ(errors.entries.size(), 1u) << c.name;
+    EXPECT_NE(errors.entries[0].find(c.cause), std::string::npos) << errors.entries[0];
   }
 }
 

@@ -1,7 +1,10 @@
 // Exact measurement with the built-in font at the theme's text size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <random>
 
 #include "test_support.h"
 #include "text/text_engine.h"
@@ -65,6 +68,27 @@ TEST(Measure, InvalidBytesMeasureAsReplacementCharacters) {
             engine.measure("a\xEF\xBF\xBD\xEF\xBF\xBD"
                            "b",
                            kTextSize, TextStyle::Regular));
+}
+
+TEST(Measure, ArbitraryBytesMeasureAndDrawWithoutHarm) {
+  std::mt19937 random(2024);
+  TextEngine engine;
+  for (int round = 0; round < 300; ++round) {
+    std::string text(random() % 48, '\0');
+    for (char& c : text) {
+      // Mostly raw bytes, with row and tab breaks and UTF-8 lead bytes well represented.
+      const char picks[] = {'\n', '\t', '\xE2', '\xF0', '\xC3', '\x80'};
+      c = random() % 4 == 0 ? picks[random() % 6] : static_cast<char>(random());
+    }
+    const TextMetrics m = engine.measure(text, kTextSize, TextStyle::Regular);
+    const auto rows = 1 + std::count(text.begin(), text.end(), '\n');
+    ASSERT_EQ(m.height, rows * kLine) << round;
+    ASSERT_GE(m.width, 0) << round;
+    const Image image = engine.render(text, kTextSize, TextStyle::Regular, 2.5f, {1, 2, 3, 255});
+    ASSERT_EQ(image.width, std::lround(m.width / 64.0 * 2.5)) << round;
+    ASSERT_EQ(image.height, std::lround(m.height / 64.0 * 2.5)) << round;
+    ASSERT_EQ(image.rgba.size(), static_cast<std::size_t>(image.width) * image.height * 4);
+  }
 }
 
 TEST(Measure, EveryStyleIsTheBuiltInFontWithoutSettings) {
