@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -27,6 +28,7 @@ constexpr std::size_t kStyles = 5;
 constexpr float kMaxTextSize = 10000.0f;
 // Larger than any texture a GPU takes, and than any screen.
 constexpr int kMaxImageSide = 16384;
+constexpr std::size_t kMaxCachedMeasurements = 4096;
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
@@ -89,8 +91,9 @@ struct PlacedGlyph {
 };
 
 struct Layout {
-  std::vector<std::int64_t> rowWidths;  // 26.6
-  std::vector<PlacedGlyph> glyphs;      // only when asked for
+  std::int64_t widestRow = 0;  // 26.6
+  std::size_t rows = 1;
+  std::vector<PlacedGlyph> glyphs;  // only when asked for
 };
 
 }  // namespace
@@ -154,17 +157,18 @@ struct TextEngine::Impl {
     std::int64_t pen = 0;
     for (const char32_t c : text) {
       if (c == U'\n') {
-        layout.rowWidths.push_back(pen);
+        layout.widestRow = std::max(layout.widestRow, pen);
+        ++layout.rows;
         pen = 0;
       } else if (c == U'\t') {
         if (tabStop > 0) pen = (pen / tabStop + 1) * tabStop;
       } else {
         const Glyph glyph = glyphFor(face, c);
-        if (keepGlyphs) layout.glyphs.push_back({glyph, pen, layout.rowWidths.size()});
+        if (keepGlyphs) layout.glyphs.push_back({glyph, pen, layout.rows - 1});
         pen += glyph.face->advance(glyph.index, ppem);
       }
     }
-    layout.rowWidths.push_back(pen);
+    layout.widestRow = std::max(layout.widestRow, pen);
     return layout;
   }
 
@@ -182,11 +186,12 @@ struct TextEngine::Impl {
     const int upem = face.unitsPerEm();
     const std::int64_t lineHeight = fixed::divCeil(std::int64_t{face.lineHeight()} * ppem, upem);
     TextMetrics metrics;
-    metrics.width =
-        clampToInt32(*std::max_element(layout.rowWidths.begin(), layout.rowWidths.end()));
-    metrics.height = clampToInt32(lineHeight * static_cast<std::int64_t>(layout.rowWidths.size()));
+    metrics.width = clampToInt32(layout.widestRow);
+    metrics.height = clampToInt32(lineHeight * static_cast<std::int64_t>(layout.rows));
     metrics.ascent = clampToInt32(fixed::divCeil(std::int64_t{face.ascender()} * ppem, upem));
     metrics.descent = clampToInt32(fixed::divCeil(-std::int64_t{face.descender()} * ppem, upem));
+    // Text that changes all the time (a counter, say) must not grow the cache for ever.
+    if (measured.size() >= kMaxCachedMeasurements) measured.clear();
     measured.emplace(std::move(key), metrics);
     return metrics;
   }
@@ -211,14 +216,14 @@ struct TextEngine::Impl {
     const int upem = face.unitsPerEm();
     const std::u32string decoded = decodeUtf8(text);
     const Layout layout = layOut(decoded, face, ppem, true);
-    const std::int64_t rows = static_cast<std::int64_t>(layout.rowWidths.size());
+    const auto rows = static_cast<std::int64_t>(layout.rows);
 
     // The first row's baseline sits where a one-row image of this text would have it; each
     // further row is one line (at the drawing size, to whole pixels) lower.
     const std::int64_t descent = fixed::divCeil(-std::int64_t{face.descender()} * ppem, upem);
     const std::int64_t lineHeight = fixed::divCeil(std::int64_t{face.lineHeight()} * ppem, upem);
     const std::int64_t firstBaseline =
-        scaledPixels(metrics.height / static_cast<std::int32_t>(rows), scale) -
+        scaledPixels(static_cast<std::int32_t>(metrics.height / rows), scale) -
         fixed::ceilPixels(descent);
 
     CoverageCanvas canvas(static_cast<int>(width), static_cast<int>(height));
