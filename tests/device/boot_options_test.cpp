@@ -2,6 +2,7 @@
 // container and the console files; how boot reports an app that cannot start; and `run`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -58,7 +59,8 @@ TEST(BootOptions, BadDeviceTypesAreRefusedAndNothingIsBooted) {
       {"unknown name", {"--device", "iPhone 1"}},
       {"missing file", {"--device-file", dir + "/none.json"}},
       {"not JSON", {"--device-file", write(dir + "/a.json", "{name: phone")}},
-      {"no width", {"--device-file", write(dir + "/b.json", R"({"name":"X","height_pt":9,"scale":1})")}},
+      {"no width",
+       {"--device-file", write(dir + "/b.json", R"({"name":"X","height_pt":9,"scale":1})")}},
       {"zero scale",
        {"--device-file",
         write(dir + "/c.json", R"({"name":"X","width_pt":9,"height_pt":9,"scale":0})")}},
@@ -80,8 +82,8 @@ TEST(BootOptions, BadDeviceTypesAreRefusedAndNothingIsBooted) {
 
 TEST(BootOptions, TheAppSeesOnlyItsOwnEnvironment) {
   IossimSession s;
-  s.bootProbe({}, {"IOSSIM_CHILD_PROBE_GREETING=hello there", "PROBE_UNRELATED=1",
-                   "LANG=C.UTF-8", "IOSSIM_CHILD_LANG=fr_FR.UTF-8"});
+  s.bootProbe({}, {"IOSSIM_CHILD_PROBE_GREETING=hello there", "PROBE_UNRELATED=1", "LANG=C.UTF-8",
+                   "IOSSIM_CHILD_LANG=fr_FR.UTF-8"});
   std::map<std::string, std::string> env;
   for (const std::string& line : s.console())
     if (line.rfind("env ", 0) == 0) {
@@ -90,10 +92,17 @@ TEST(BootOptions, TheAppSeesOnlyItsOwnEnvironment) {
     }
   EXPECT_EQ(env["PROBE_GREETING"], "hello there");
   EXPECT_EQ(env["LANG"], "fr_FR.UTF-8") << "a handed-over variable wins over the host's";
-  const std::set<std::string> allowed = {
-      "PATH",          "LANG",           "DISPLAY",        "XAUTHORITY",      "PROBE_GREETING",
-      "IOSSIM_DEVICE", "IOSSIM_APPEARANCE", "IOSSIM_ORIENTATION", "IOSSIM_CONTAINER",
-      "IOSSIM_SOCKET", "IOSSIM_SPAWN_NS"};
+  const std::set<std::string> allowed = {"PATH",
+                                         "LANG",
+                                         "DISPLAY",
+                                         "XAUTHORITY",
+                                         "PROBE_GREETING",
+                                         "IOSSIM_DEVICE",
+                                         "IOSSIM_APPEARANCE",
+                                         "IOSSIM_ORIENTATION",
+                                         "IOSSIM_CONTAINER",
+                                         "IOSSIM_SOCKET",
+                                         "IOSSIM_SPAWN_NS"};
   for (const auto& [name, value] : env) EXPECT_TRUE(allowed.count(name)) << name << " leaked";
   for (const char* needed : {"IOSSIM_DEVICE", "IOSSIM_SOCKET", "IOSSIM_CONTAINER", "PATH"})
     EXPECT_TRUE(env.count(needed)) << needed;

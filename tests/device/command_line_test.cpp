@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -79,12 +80,24 @@ TEST(CommandLine, BadUsageExitsTwoWithTheUsageLine) {
 TEST(CommandLine, CommandsNeedABootedDevice) {
   IossimSession s;
   const Args commands[] = {
-      {"status"},          {"home"},          {"launch"},          {"resign"},
-      {"activate"},        {"terminate"},     {"shutdown"},        {"get_app_container"},
-      {"ui", "appearance"}, {"ui", "appearance", "dark"}, {"rotate", "portrait"},
-      {"touch", "1", "2"}, {"drag", "1", "2", "3", "4"}, {"multitouch", "2"},
-      {"io", "screenshot", "f.png"}, {"io", "booted", "screenshot", "f.png"},
-      {"home", "booted"},  {"status", "iPhone 14"},
+      {"status"},
+      {"home"},
+      {"launch"},
+      {"resign"},
+      {"activate"},
+      {"terminate"},
+      {"shutdown"},
+      {"get_app_container"},
+      {"ui", "appearance"},
+      {"ui", "appearance", "dark"},
+      {"rotate", "portrait"},
+      {"touch", "1", "2"},
+      {"drag", "1", "2", "3", "4"},
+      {"multitouch", "2"},
+      {"io", "screenshot", "f.png"},
+      {"io", "booted", "screenshot", "f.png"},
+      {"home", "booted"},
+      {"status", "iPhone 14"},
   };
   for (const Args& args : commands) {
     SCOPED_TRACE(args[0]);
@@ -128,10 +141,10 @@ TEST(CommandLine, HelpExplainsEveryCommand) {
   Result overview = s.iossim({"help"});
   ASSERT_EQ(overview.exitCode, 0);
   EXPECT_EQ(s.iossim({"--help"}).out, overview.out);
-  const char* commands[] = {"list",   "boot",      "run",   "ui",       "rotate",
-                            "home",   "launch",    "resign", "activate", "terminate",
-                            "touch",  "drag",      "multitouch", "io",   "status",
-                            "get_app_container", "shutdown"};
+  const char* commands[] = {
+      "list",     "boot",      "run",   "ui",   "rotate",     "home", "launch", "resign",
+      "activate", "terminate", "touch", "drag", "multitouch", "io",   "status", "get_app_container",
+      "shutdown"};
   for (const char* command : commands) {
     SCOPED_TRACE(command);
     EXPECT_NE(overview.out.find(std::string("  ") + command + " "), std::string::npos);

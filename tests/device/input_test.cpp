@@ -1,6 +1,7 @@
 // Touches: what iossim's touch, drag and multitouch deliver to the app, and what status counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "iossim_session.h"

@@ -51,7 +51,9 @@ IossimSession::~IossimSession() {
     }
     Result r = iossim({"shutdown"});
     EXPECT_EQ(r.exitCode, 0) << "shutdown at the end of the test: " << r.err;
-    if (pid > 0) EXPECT_FALSE(processAlive(pid)) << "the app (pid " << pid << ") outlived shutdown";
+    if (pid > 0) {
+      EXPECT_FALSE(processAlive(pid)) << "the app (pid " << pid << ") outlived shutdown";
+    }
   }
   std::error_code ec;
   fs::remove_all(work_, ec);
@@ -85,7 +87,8 @@ Result IossimSession::iossim(const std::vector<std::string>& args,
 
   pid_t pid = fork();
   if (pid == 0) {
-    if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) _exit(126);
+    if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr))
+      _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -148,11 +151,17 @@ std::vector<std::string> IossimSession::console() const {
 }
 
 std::vector<std::string> IossimSession::callbacks() const {
-  static const char* const kCallbacks[] = {
-      "didFinishLaunching", "viewDidLoad",         "makeKeyAndVisible done",
-      "didBecomeActive",    "willResignActive",    "didEnterBackground",
-      "willTerminate",      "traitCollectionDidChange", "viewWillTransitionToSize",
-      "viewDidTransitionToSize", "touches"};
+  static const char* const kCallbacks[] = {"didFinishLaunching",
+                                           "viewDidLoad",
+                                           "makeKeyAndVisible done",
+                                           "didBecomeActive",
+                                           "willResignActive",
+                                           "didEnterBackground",
+                                           "willTerminate",
+                                           "traitCollectionDidChange",
+                                           "viewWillTransitionToSize",
+                                           "viewDidTransitionToSize",
+                                           "touches"};
   std::vector<std::string> lines;
   for (const std::string& line : console())
     for (const char* name : kCallbacks)

@@ -2,7 +2,9 @@
 // from the probe's console and the device's status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "iossim_session.h"
 
@@ -23,8 +25,8 @@ TEST(Lifecycle, LaunchHomeAndBackInTheOrderIosGivesThem) {
   s.bootProbe({}, {"IOSSIM_CHILD_PROBE_ANIMATE=1"});
 
   // boot returns after the first frame, so the whole launch has happened by now.
-  EXPECT_EQ(s.callbacks(),
-            (Lines{"didFinishLaunching", "viewDidLoad", "makeKeyAndVisible done", "didBecomeActive"}));
+  EXPECT_EQ(s.callbacks(), (Lines{"didFinishLaunching", "viewDidLoad", "makeKeyAndVisible done",
+                                  "didBecomeActive"}));
   nlohmann::json st = s.status();
   EXPECT_EQ(st["state"], "active");
   EXPECT_GE(st["frames"].get<long>(), 1);
@@ -79,8 +81,8 @@ TEST(Lifecycle, TerminateEndsTheAppAndLaunchStartsItAgainAsTheDeviceIsNow) {
   const int firstPid = s.status()["pid"].get<int>();
   ASSERT_EQ(s.iossim({"ui", "appearance", "dark"}).exitCode, 0);
   ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);
-  ASSERT_TRUE(IossimSession::waitUntil(
-      [&] { return s.status()["orientation"] == "landscape-left"; }));
+  ASSERT_TRUE(
+      IossimSession::waitUntil([&] { return s.status()["orientation"] == "landscape-left"; }));
 
   size_t seen = s.callbacks().size();
   Result r = s.iossim({"terminate"});

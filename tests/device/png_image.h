@@ -18,8 +18,8 @@ struct Image {
   std::vector<std::uint8_t> rgba;
 
   Rgba at(int x, int y) const {
-    const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) +
-                                   static_cast<size_t>(x)) * 4];
+    const std::uint8_t* p =
+        &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
     return {p[0], p[1], p[2], p[3]};
   }
 };

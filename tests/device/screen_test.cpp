@@ -2,6 +2,8 @@
 // orientations, rotation and appearance changes, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "iossim_session.h"
 
 namespace device_test {
@@ -61,6 +63,20 @@ bool transitionDone(const IossimSession& s, const char* orientation) {
   return st["orientation"] == orientation && st["transitioning"] == false;
 }
 
+// The transition's end changes the screen; the probe's frame of it follows at a refresh, and
+// the probe says so once it is presented.
+bool waitForPresented(const IossimSession& s, int width, int height) {
+  const std::string line = "presented " + std::to_string(width) + "x" + std::to_string(height);
+  return IossimSession::waitUntil([&] {
+    Lines console = s.console();
+    auto last = std::find_if(console.rbegin(), console.rend(),
+                             [](const std::string& l) { return l.rfind("presented ", 0) == 0; });
+    return last != console.rend() && *last == line;
+  });
+}
+
+void PrintTo(const DeviceFigures& d, std::ostream* os) { *os << d.name; }
+
 class EveryDevice : public ::testing::TestWithParam<DeviceFigures> {};
 
 TEST_P(EveryDevice, ShowsTheProbeInBothOrientations) {
@@ -80,25 +96,22 @@ TEST_P(EveryDevice, ShowsTheProbeInBothOrientations) {
 
   ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);
   ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "landscape-left"); }));
-  // The transition's end changes the screen; its frame follows at the next refresh.
-  long framesAtEnd = s.status()["frames"].get<long>();
-  ASSERT_TRUE(IossimSession::waitUntil([&] { return s.status()["frames"] > framesAtEnd; }));
+  ASSERT_TRUE(waitForPresented(s, h, w));
   expectProbeScreen(s.screenshot(), h, w, kWhite, d.landscape.left * d.scale,
                     d.landscape.top * d.scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, EveryDevice, ::testing::ValuesIn(kDevices),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, EveryDevice, ::testing::ValuesIn(kDevices), [](const auto& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name;
+});
 
 TEST(Screen, BootsInLandscapeAndDarkWhenAsked) {
   IossimSession s;
-  s.bootProbe({"--device", "iPhone 14 Pro Max", "--orientation", "landscape-right",
-               "--appearance", "dark"});
+  s.bootProbe({"--device", "iPhone 14 Pro Max", "--orientation", "landscape-right", "--appearance",
+               "dark"});
   nlohmann::json st = s.status();
   EXPECT_EQ(st["orientation"], "landscape-right");
   EXPECT_EQ(st["appearance"], "dark");
@@ -123,8 +136,7 @@ TEST(Screen, RotationIsReportedOnlyWhenItsTransitionCompletes) {
     EXPECT_EQ(st["orientation"], "portrait");
     EXPECT_EQ(calls.back(), "viewWillTransitionToSize 844x390");
   }
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "viewWillTransitionToSize 844x390"),
-            calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "viewWillTransitionToSize 844x390"), calls.end());
 
   ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "landscape-left"); }));
   st = s.status();
@@ -132,8 +144,7 @@ TEST(Screen, RotationIsReportedOnlyWhenItsTransitionCompletes) {
   EXPECT_EQ(st["height_px"], 1170);
   EXPECT_GT(st["screen_updates"].get<long>(), updates);
   EXPECT_EQ(s.callbacks().back(), "viewDidTransitionToSize 844x390");
-  long framesAtEnd = st["frames"].get<long>();
-  ASSERT_TRUE(IossimSession::waitUntil([&] { return s.status()["frames"] > framesAtEnd; }));
+  ASSERT_TRUE(waitForPresented(s, 2532, 1170));
   expectProbeScreen(s.screenshot(), 2532, 1170, kWhite, 47 * 3, 0);
 
   // And back.
