@@ -114,6 +114,18 @@ TEST_F(FontSettingsTest, UnreadableRegularFontLogsOnceAndKeepsTheBuiltInFont) {
   }
 }
 
+TEST_F(FontSettingsTest, PathWithANulByteIsRefusedNotCutShort) {
+  // Cut at the NUL the path would name a good font.
+  const std::string path = test::liberation("LiberationSans-Regular.ttf") + std::string(1, '\0');
+  test::ErrorCapture errors;
+  TextEngine engine;
+  engine.setFonts({path + "x", ""});
+  EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Regular), builtinGreeting());
+  ASSERT_EQ(errors.entries.size(), 1u);
+  EXPECT_NE(errors.entries[0].find("Error loading specified font"), std::string::npos);
+  EXPECT_NE(errors.entries[0].find("NUL"), std::string::npos);
+}
+
 TEST_F(FontSettingsTest, GoodRegularFontChangesTheMeasurement) {
   test::ErrorCapture errors;
   TextEngine engine;

@@ -78,6 +78,8 @@ FontFace::Opened FontFace::fromMemory(FT_Library library, std::span<const std::u
 }
 
 FontFace::Opened FontFace::fromFile(FT_Library library, const std::string& path) {
+  // The system would cut the path at the NUL and open some other file.
+  if (path.find('\0') != std::string::npos) return {nullptr, "font path contains a NUL byte"};
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec) return {nullptr, path + ": " + ec.message()};
