@@ -1,5 +1,6 @@
 #include "text/font_face.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
