@@ -58,8 +58,7 @@ TEST(ControlCommand, ParsesEveryCommand) {
   for (const Good& g : table) {
     SCOPED_TRACE(g.line);
     auto result = parse(g.line);
-    ASSERT_TRUE(std::holds_alternative<Command>(result))
-        << std::get<ParseError>(result).message;
+    ASSERT_TRUE(std::holds_alternative<Command>(result)) << std::get<ParseError>(result).message;
     EXPECT_TRUE(same(std::get<Command>(result), g.expected));
   }
 }

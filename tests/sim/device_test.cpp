@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +27,8 @@ struct Shot {
   Rgba at(int x, int y) const {
     const auto* p = reinterpret_cast<const unsigned char*>(
         &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(x)) * 4]);
+               static_cast<std::size_t>(x)) *
+              4]);
     return {p[0], p[1], p[2], p[3]};
   }
 };
@@ -122,9 +124,9 @@ TEST(Device, LaunchesAsIOSDoesAndPresentsTheFirstFrame) {
       "didBecomeActive state=0",
       "willTerminate",
   };
-  EXPECT_EQ(linesStartingWith(device.console(),
-                              {"did", "view", "before", "key", "present", "will"}),
-            expected)
+  EXPECT_EQ(
+      linesStartingWith(device.console(), {"did", "view", "before", "key", "present", "will"}),
+      expected)
       << device.console();
 }
 
@@ -206,10 +208,11 @@ TEST(Device, AppearanceSwitchesAreTraitChangesInEveryState) {
 
   EXPECT_EQ(device.request("appearance dark").line, R"(ok {"appearance":"dark"})");
   // The reply comes after the callback ran.
-  EXPECT_EQ(count(device.console(), "traitCollectionDidChange orientation=1 insets=47,0,34,0 style=2"),
-            1);
-  nlohmann::json s = device.waitForStatus(
-      [](const nlohmann::json& j) { return j["frames"].get<int>() >= 2; });
+  EXPECT_EQ(
+      count(device.console(), "traitCollectionDidChange orientation=1 insets=47,0,34,0 style=2"),
+      1);
+  nlohmann::json s =
+      device.waitForStatus([](const nlohmann::json& j) { return j["frames"].get<int>() >= 2; });
   EXPECT_EQ(s["appearance"], "dark");
   EXPECT_EQ(s["screen_updates"], 3);
   EXPECT_EQ(screenshot(device).at(0, 0), kBlack);
@@ -255,11 +258,10 @@ TEST(Device, LifecycleCommandsApplyOnlyWhereIOSWouldGiveThem) {
     EXPECT_EQ(device.status()["state"], step.state);
   }
   const std::vector<std::string> expected = {
-      "didBecomeActive state=0",    "willResignActive",           "didBecomeActive state=0",
-      "willResignActive",           "didEnterBackground state=2", "didBecomeActive state=0",
-      "willResignActive",           "didEnterBackground state=2", "didBecomeActive state=0"};
-  EXPECT_EQ(linesStartingWith(device.console(), {"didBecome", "willResign", "didEnter"}),
-            expected);
+      "didBecomeActive state=0", "willResignActive",           "didBecomeActive state=0",
+      "willResignActive",        "didEnterBackground state=2", "didBecomeActive state=0",
+      "willResignActive",        "didEnterBackground state=2", "didBecomeActive state=0"};
+  EXPECT_EQ(linesStartingWith(device.console(), {"didBecome", "willResign", "didEnter"}), expected);
 }
 
 TEST(Device, TouchesAreDeliveredAndLimitedToElevenFingers) {
@@ -337,10 +339,39 @@ TEST(Device, MalformedRequestsGetErrorsAndTheDeviceGoesOn) {
   EXPECT_EQ(device.status()["state"], "active");
 }
 
+TEST(Device, OnlyTheOwnersUserIsServed) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  DeviceProcess device;
+  device.waitForStatus(presented);
+  // Open the way to the socket, so that only the peer check stands between.
+  const std::string path = device.socketPath();
+  ASSERT_EQ(chmod(path.substr(0, path.rfind('/')).c_str(), 0755), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  pid_t stranger = fork();
+  if (stranger == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) _exit(4);
+    (void)!write(fd, "status\n", 7);
+    char reply[256] = {};
+    std::size_t got = 0;
+    for (ssize_t n; (n = read(fd, reply + got, sizeof reply - 1 - got)) > 0;) got += n;
+    _exit(std::string(reply).rfind("error permission denied", 0) == 0 ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(stranger, &status, 0), stranger);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(device.status()["state"], "active");
+}
+
 TEST(Device, ScreenshotBeforeAnyPresentIsAnError) {
   DeviceProcess device(DeviceProcess::Env{{"PROBE_NO_WINDOW", "1"}});
-  nlohmann::json s = device.waitForStatus(
-      [](const nlohmann::json& j) { return j["state"] == "active"; });
+  nlohmann::json s =
+      device.waitForStatus([](const nlohmann::json& j) { return j["state"] == "active"; });
   EXPECT_EQ(s["frames"], 0);
   EXPECT_TRUE(s["first_frame_ms"].is_null());
   EXPECT_TRUE(s["last_present_ns"].is_null());

@@ -97,8 +97,8 @@ class ProbeDelegate : public ios::ApplicationDelegate {
     window.setRootViewController(&controller_);
     report("before key " + screenFacts(window));
     window.makeKeyAndVisible();
-    report("keyAndVisible " + screenFacts(window) + " native=" +
-           describe(app.mainScreen().nativeSize()) + " model=" + ios::deviceModel());
+    report("keyAndVisible " + screenFacts(window) +
+           " native=" + describe(app.mainScreen().nativeSize()) + " model=" + ios::deviceModel());
   }
   void didBecomeActive() override {
     report("didBecomeActive state=" +

@@ -16,7 +16,10 @@ using namespace std::chrono_literals;
 TEST(RunLoop, TimersFireInTheOrderOfTheirDelays) {
   RunLoop loop;
   std::string order;
-  loop.addTimer(30ms, 0ns, [&] { order += "c"; loop.stop(); });
+  loop.addTimer(30ms, 0ns, [&] {
+    order += "c";
+    loop.stop();
+  });
   loop.addTimer(10ms, 0ns, [&] { order += "a"; });
   loop.addTimer(0ms, 0ns, [&] { order += "0"; });
   loop.addTimer(20ms, 0ns, [&] { order += "b"; });

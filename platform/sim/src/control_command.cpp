@@ -34,8 +34,8 @@ std::optional<std::vector<std::string_view>> split(std::string_view line) {
   std::size_t start = 0;
   for (;;) {
     std::size_t space = line.find(' ', start);
-    std::string_view word = line.substr(start, space == std::string_view::npos ? space
-                                                                                : space - start);
+    std::string_view word =
+        line.substr(start, space == std::string_view::npos ? space : space - start);
     if (word.empty()) return std::nullopt;
     words.push_back(word);
     if (space == std::string_view::npos) return words;

@@ -38,8 +38,8 @@ bool isStaleSocket(const std::string& path) {
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   sockaddr_un a = address(path);
-  bool refused = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 &&
-                 errno == ECONNREFUSED;
+  bool refused =
+      connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == ECONNREFUSED;
   ::close(fd);
   return refused;
 }

@@ -131,8 +131,8 @@ void Device::fatal(const std::string& message, int status) const {
 void Device::setupContainer() {
   if (config_.container.empty()) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/iossim-container-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/iossim-container-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
       fatal("cannot make a data container in " + pattern + ": " + std::strerror(errno), 1);
     }
@@ -227,8 +227,7 @@ void Device::run(std::unique_ptr<ios::ApplicationDelegate> delegate) {
     sigaction(SIGTERM, &action, nullptr);
     if (!config_.socketPath.empty()) {
       server_ = std::make_unique<ControlServer>(
-          *loop_, config_.socketPath,
-          [this](const std::string& line, ControlServer::Reply reply) {
+          *loop_, config_.socketPath, [this](const std::string& line, ControlServer::Reply reply) {
             onRequest(line, std::move(reply));
           });
     }
@@ -267,6 +266,11 @@ void Device::stopDisplayLink() {
 
 void Device::displayRefresh() {
   if (key_ == nullptr || key_->rootViewController() == nullptr) return;
+  try {
+    surface_->makeCurrent();
+  } catch (const std::exception& e) {
+    fatal(e.what(), 1);
+  }
   key_->rootViewController()->displayRefresh(view_);
 }
 
@@ -362,53 +366,50 @@ std::optional<std::string> Device::lifecycleError(const command::Command& c) con
   if (std::holds_alternative<command::Resign>(c) && !active) {
     return std::string("the app is not active (") + stateName(state_) + ")";
   }
-  if (std::holds_alternative<command::Activate>(c) &&
-      state_ != ios::ApplicationState::Inactive) {
+  if (std::holds_alternative<command::Activate>(c) && state_ != ios::ApplicationState::Inactive) {
     return std::string("the app is not inactive (") + stateName(state_) + ")";
   }
   return std::nullopt;
 }
 
-void Device::execute(const command::Command& c, Reply reply,
-                     const ControlServer::Reply& rawReply) {
+void Device::execute(const command::Command& c, Reply reply, const ControlServer::Reply& rawReply) {
   if (auto error = lifecycleError(c)) {
     reply("error " + *error);
     return;
   }
-  std::visit(
-      Overloaded{
-          [&](const command::Status&) { reply("ok " + statusJson()); },
-          [&](const command::GetAppearance&) {
-            reply(std::string("ok {\"appearance\":\"") + (dark_ ? "dark" : "light") + "\"}");
-          },
-          [&](const command::SetAppearance& a) { setAppearance(a.dark, reply); },
-          [&](const command::Rotate& r) { rotate(r.to, reply); },
-          [&](const command::Home&) {
-            enterBackground();
-            reply("ok");
-          },
-          [&](const command::Launch&) {
-            enterForeground();
-            reply("ok");
-          },
-          [&](const command::Resign&) {
-            resignActive();
-            reply("ok");
-          },
-          [&](const command::Activate&) {
-            becomeActive();
-            reply("ok");
-          },
-          [&](const command::Terminate&) {
-            terminate();
-            rawReply("ok\n", [this] { exitProcess(); });
-          },
-          [&](const command::Tap& t) { tap(t, reply); },
-          [&](const command::Drag& d) { drag(d, reply); },
-          [&](const command::Multitouch& m) { multitouch(m.fingers, reply); },
-          [&](const command::Screenshot&) { screenshot(rawReply); },
-      },
-      c);
+  std::visit(Overloaded{
+                 [&](const command::Status&) { reply("ok " + statusJson()); },
+                 [&](const command::GetAppearance&) {
+                   reply(std::string("ok {\"appearance\":\"") + (dark_ ? "dark" : "light") + "\"}");
+                 },
+                 [&](const command::SetAppearance& a) { setAppearance(a.dark, reply); },
+                 [&](const command::Rotate& r) { rotate(r.to, reply); },
+                 [&](const command::Home&) {
+                   enterBackground();
+                   reply("ok");
+                 },
+                 [&](const command::Launch&) {
+                   enterForeground();
+                   reply("ok");
+                 },
+                 [&](const command::Resign&) {
+                   resignActive();
+                   reply("ok");
+                 },
+                 [&](const command::Activate&) {
+                   becomeActive();
+                   reply("ok");
+                 },
+                 [&](const command::Terminate&) {
+                   terminate();
+                   rawReply("ok\n", [this] { exitProcess(); });
+                 },
+                 [&](const command::Tap& t) { tap(t, reply); },
+                 [&](const command::Drag& d) { drag(d, reply); },
+                 [&](const command::Multitouch& m) { multitouch(m.fingers, reply); },
+                 [&](const command::Screenshot&) { screenshot(rawReply); },
+             },
+             c);
 }
 
 std::string Device::statusJson() const {

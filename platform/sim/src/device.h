@@ -118,8 +118,7 @@ class Device final : public ios::Application,
 
   // Control requests.
   void onRequest(const std::string& line, ControlServer::Reply reply);
-  void execute(const command::Command& command, Reply reply,
-               const ControlServer::Reply& rawReply);
+  void execute(const command::Command& command, Reply reply, const ControlServer::Reply& rawReply);
   std::string statusJson() const;
   std::optional<std::string> lifecycleError(const command::Command& command) const;
   void setAppearance(bool dark, Reply reply);

@@ -35,8 +35,8 @@ DeviceConfig readDeviceConfig(const EnvironmentLookup& getenv) {
       // A built-in type may also be named instead of spelled out.
       config.type = *builtin;
     } else {
-      fail("IOSSIM_DEVICE", "neither device-type JSON nor a built-in device type: \"" +
-                                std::string(value) + "\"");
+      fail("IOSSIM_DEVICE",
+           "neither device-type JSON nor a built-in device type: \"" + std::string(value) + "\"");
     }
   }
 
@@ -52,8 +52,8 @@ DeviceConfig readDeviceConfig(const EnvironmentLookup& getenv) {
   if (const char* v = getenv("IOSSIM_ORIENTATION"); v != nullptr && *v != '\0') {
     auto o = parseOrientation(v);
     if (!o) {
-      fail("IOSSIM_ORIENTATION", "\"" + std::string(v) +
-                                     "\" is not portrait, landscape-left or landscape-right");
+      fail("IOSSIM_ORIENTATION",
+           "\"" + std::string(v) + "\" is not portrait, landscape-left or landscape-right");
     }
     config.orientation = *o;
   }
@@ -75,8 +75,8 @@ DeviceConfig readDeviceConfig(const EnvironmentLookup& getenv) {
     std::int64_t ns = 0;
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ns);
     if (ec != std::errc() || end != value.data() + value.size() || ns <= 0) {
-      fail("IOSSIM_SPAWN_NS", "\"" + std::string(value) +
-                                  "\" is not a positive count of nanoseconds");
+      fail("IOSSIM_SPAWN_NS",
+           "\"" + std::string(value) + "\" is not a positive count of nanoseconds");
     }
     config.spawnNs = ns;
   }

@@ -28,8 +28,8 @@ EGLDisplay surfacelessDisplay() {
     EGLDisplay d = f(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (d != EGL_NO_DISPLAY) return d;
   }
-  if (auto f = reinterpret_cast<GetPlatformDisplayExt>(
-          eglGetProcAddress("eglGetPlatformDisplayEXT"))) {
+  if (auto f =
+          reinterpret_cast<GetPlatformDisplayExt>(eglGetProcAddress("eglGetPlatformDisplayEXT"))) {
     return f(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   }
   return EGL_NO_DISPLAY;
@@ -42,9 +42,19 @@ DisplaySurface::DisplaySurface(int width, int height) {
   if (display_ == EGL_NO_DISPLAY) fail("opening the surfaceless display");
   if (!eglInitialize(display_, nullptr, nullptr)) fail("eglInitialize");
   if (!eglBindAPI(EGL_OPENGL_ES_API)) fail("eglBindAPI(OpenGL ES)");
-  const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                  EGL_OPENGL_ES2_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                  EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
+  const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                  EGL_PBUFFER_BIT,
+                                  EGL_RENDERABLE_TYPE,
+                                  EGL_OPENGL_ES2_BIT,
+                                  EGL_RED_SIZE,
+                                  8,
+                                  EGL_GREEN_SIZE,
+                                  8,
+                                  EGL_BLUE_SIZE,
+                                  8,
+                                  EGL_ALPHA_SIZE,
+                                  8,
+                                  EGL_NONE};
   EGLint count = 0;
   if (!eglChooseConfig(display_, configAttribs, &config_, 1, &count) || count < 1) {
     fail("choosing an RGBA8 pbuffer config for OpenGL ES 2");
@@ -83,7 +93,13 @@ void DisplaySurface::bind(const Drawable& d) {
   if (!eglMakeCurrent(display_, d.surface, d.surface, context_)) fail("eglMakeCurrent");
 }
 
-void DisplaySurface::makeCurrent() { bind(back_); }
+void DisplaySurface::makeCurrent() {
+  // Once per refresh: skip the EGL round trip when nothing else took the thread's context.
+  if (eglGetCurrentContext() == context_ && eglGetCurrentSurface(EGL_DRAW) == back_.surface) {
+    return;
+  }
+  bind(back_);
+}
 
 void DisplaySurface::resize(int width, int height) {
   if (width == back_.width && height == back_.height) return;

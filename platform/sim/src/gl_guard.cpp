@@ -63,12 +63,12 @@ void linkGuard() {}
 }  // namespace sim::gl
 
 // Each forwarder resolves the real function once; the check runs on every call.
-#define SIM_GL_GUARD(ret, name, params, args)                                             \
-  extern "C" GL_APICALL ret GL_APIENTRY name params {                                     \
-    sim::gl::check(#name);                                                                \
-    static const auto real = reinterpret_cast<ret(GL_APIENTRY*) params>(                  \
-        sim::gl::realFunction(#name));                                                    \
-    return real args;                                                                     \
+#define SIM_GL_GUARD(ret, name, params, args)                                     \
+  extern "C" GL_APICALL ret GL_APIENTRY name params {                             \
+    sim::gl::check(#name);                                                        \
+    static const auto real =                                                      \
+        reinterpret_cast<ret(GL_APIENTRY*) params>(sim::gl::realFunction(#name)); \
+    return real args;                                                             \
   }
 
 SIM_GL_GUARD(void, glClear, (GLbitfield mask), (mask))

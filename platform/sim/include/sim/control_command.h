@@ -19,12 +19,12 @@ struct SetAppearance {
 struct Rotate {
   DeviceOrientation to = DeviceOrientation::Portrait;
 };
-struct Home {};          // resign active, then enter the background
-struct Launch {};        // back to the foreground, active
-struct Resign {};        // resign active, staying in the foreground
-struct Activate {};      // become active again from inactive
+struct Home {};      // resign active, then enter the background
+struct Launch {};    // back to the foreground, active
+struct Resign {};    // resign active, staying in the foreground
+struct Activate {};  // become active again from inactive
 struct Terminate {};
-struct Tap {             // "touch X Y MS"
+struct Tap {            // "touch X Y MS"
   double x = 0, y = 0;  // points
   int holdMs = 0;
 };

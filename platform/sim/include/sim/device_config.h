@@ -16,8 +16,8 @@ struct DeviceConfig {
   DeviceType type = defaultDeviceType();
   bool dark = false;
   DeviceOrientation orientation = DeviceOrientation::Portrait;
-  std::string container;   // empty: the device makes a fresh one
-  std::string socketPath;  // empty: no control socket
+  std::string container;                // empty: the device makes a fresh one
+  std::string socketPath;               // empty: no control socket
   std::optional<std::int64_t> spawnNs;  // CLOCK_MONOTONIC
   bool trace = false;
 };

@@ -16,7 +16,7 @@ struct Insets {  // points
 
 struct DeviceType {
   std::string name;
-  std::string model = "x86_64";  // what the operating system reports
+  std::string model = "x86_64";      // what the operating system reports
   double widthPt = 0, heightPt = 0;  // portrait
   double scale = 1;
   Insets portrait, landscape;

@@ -25,8 +25,7 @@ class RunLoop {
 
   // Runs `callback` once after `delay`, or every `interval` after that when it is non-zero.
   // A repeating timer that fell behind fires once, not once per missed interval.
-  Id addTimer(std::chrono::nanoseconds delay, std::chrono::nanoseconds interval,
-              Callback callback);
+  Id addTimer(std::chrono::nanoseconds delay, std::chrono::nanoseconds interval, Callback callback);
   // `events` as epoll's (EPOLLIN, EPOLLOUT, ...). The loop does not own `fd`.
   Id watchFd(int fd, std::uint32_t events, FdCallback callback);
   void changeFdEvents(Id id, std::uint32_t events);
