@@ -1,0 +1,63 @@
+#include "window.h"
+
+#include <algorithm>
+
+#include "app.h"
+#include "placeholder.h"
+#include "theme.h"
+
+namespace sprig {
+
+Window::Window(App& app, std::string title)
+    : app_(app), title_(std::move(title)), placeholder_(std::make_unique<Placeholder>()) {
+  content_ = placeholder_.get();
+  content_->setHost(this);
+}
+
+Window::~Window() {
+  if (content_ != nullptr) content_->setHost(nullptr);
+}
+
+void Window::setContent(Widget& content) {
+  if (&content == content_) return;
+  content_->releaseDrawing(pendingReleases_);
+  content_->setHost(nullptr);
+  content_ = &content;
+  content_->setHost(this);
+  laidOut_.reset();
+  content_->refresh();
+}
+
+void Window::show() { app_.showWindow(*this); }
+
+void Window::applyTheme() {
+  content_->applyTheme();
+  content_->refresh();
+}
+
+void Window::layoutIfChanged(Size frame, Rect safeArea) {
+  const LaidOut now{frame, content_->minSize()};
+  if (laidOut_ && laidOut_->frame == now.frame && laidOut_->minSize == now.minSize) return;
+  laidOut_ = now;
+  const float padding = theme().size(theme_name::kPadding);
+  content_->move({safeArea.origin.x + padding, safeArea.origin.y + padding});
+  // A safe area smaller than the padding leaves the content no room, never a negative size.
+  content_->resize({std::max(0.0f, safeArea.size.width - 2 * padding),
+                    std::max(0.0f, safeArea.size.height - 2 * padding)});
+}
+
+void Window::draw(FrameBuilder& frame) {
+  content_->draw(frame);
+  for (DrawList::TextureId texture : pendingReleases_) frame.release(texture);
+  pendingReleases_.clear();
+}
+
+const Theme& Window::theme() const { return app_.theme(); }
+
+TextEngine& Window::textEngine() { return app_.textEngine(); }
+
+void Window::widgetRefreshed(Widget&) {
+  if (app_.shownWindow() == this) app_.loop().contentRefreshed();
+}
+
+}  // namespace sprig
