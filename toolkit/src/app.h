@@ -1,0 +1,65 @@
+// The application: its settings, the theme in force, its windows, its fonts and its event loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_event_loop.h"
+#include "settings.h"
+#include "text/text_engine.h"
+#include "theme.h"
+#include "window.h"
+
+namespace sprig {
+
+class App {
+ public:
+  // Reads the settings file once, from the documents directory whatever `uniqueId` is, and
+  // selects the theme. A settings file that cannot be used is logged, and whatever decoded of it
+  // still applies.
+  explicit App(std::string uniqueId);
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+  ~App();
+
+  const std::string& uniqueId() const { return uniqueId_; }
+  const Settings& settings() const { return settings_; }
+
+  const Theme& theme() const { return theme_; }
+  // The system's appearance as last reported; dark until the screen says otherwise.
+  Variant systemVariant() const { return systemVariant_; }
+  void setSystemVariant(Variant variant) { systemVariant_ = variant; }
+  // Installs a new built-in theme of the selected variant, applies the font settings, and
+  // notifies every settings listener, even when the variant stayed the same.
+  void selectTheme();
+  void addSettingsListener(std::function<void()> listener);
+
+  TextEngine& textEngine() { return textEngine_; }
+
+  Window& newWindow(std::string title);
+  const std::vector<std::unique_ptr<Window>>& windows() const { return windows_; }
+  // The window on screen, if one has been shown.
+  Window* shownWindow() const { return shownWindow_; }
+  void showWindow(Window& window);
+
+  AppEventLoop& loop() { return loop_; }
+
+ private:
+  std::string uniqueId_;
+  Settings settings_;
+  Variant systemVariant_ = Variant::Dark;
+  Theme theme_{Variant::Dark};
+  std::vector<std::function<void()>> settingsListeners_;
+  TextEngine textEngine_;
+  std::vector<std::unique_ptr<Window>> windows_;
+  Window* shownWindow_ = nullptr;
+  // Last: it registers itself as a settings listener when made.
+  AppEventLoop loop_;
+};
+
+// The app newApp made last; nullptr before that.
+App* currentApp();
+
+}  // namespace sprig

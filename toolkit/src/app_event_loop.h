@@ -1,0 +1,77 @@
+// The event loop of one app: lifecycle stages, screen updates, touches, theme changes and
+// frames. It owns all of the app's state once it runs.
+//
+// run() is a thin blocking wrapper around the steps below, which tests drive one by one on a
+// manual clock: handleEvents(), then fireDueTimers(now), sleeping until nextDeadline() or the
+// next post.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+
+#include "event_queue.h"
+#include "frame_requests.h"
+#include "notice_slot.h"
+#include "runtime.h"
+#include "touch_tracker.h"
+
+namespace sprig {
+
+class AppEventLoop final : public EventLoop {
+ public:
+  explicit AppEventLoop(App& app);
+
+  void post(Event event) override;
+  void run(FramePresenter& presenter, const Clock& clock) override;
+  void stop() override;
+
+  // Where frames go and what time it is; run() does this itself.
+  void bind(FramePresenter& presenter, const Clock& clock);
+  // Handles every event posted so far, in order, and the settings-change notices they cause.
+  void handleEvents();
+  // When the loop must next wake up on its own; nothing when it is idle.
+  std::optional<std::chrono::nanoseconds> nextDeadline() const { return requests_.deadline(); }
+  // Makes a due frame request: a frame is drawn if the app can draw and something changed.
+  void fireDueTimers(std::chrono::nanoseconds now);
+
+  // The shown window's content was refreshed: a frame is wanted.
+  void contentRefreshed();
+
+  Stage stage() const { return stage_; }
+  bool hasDrawingContext() const { return hasDrawingContext_; }
+  // 0 dark, 1 light, 2 before the first screen update.
+  int lastReportedVariant() const { return lastReportedVariant_; }
+  float scale() const { return scale_; }
+  std::size_t activeTouches() const { return touches_.active(); }
+
+ private:
+  void handle(const StageEvent& event);
+  void handle(const ScreenUpdate& update);
+  void handle(const TouchEvent& touch);
+  void takeSettingsNotices();
+  void applyThemeChange();
+  void refreshShownContent();
+  void drawFrame();
+
+  App& app_;
+  EventQueue queue_;
+  // Settings-change notices come this way, apart from the events.
+  NoticeSlot settingsChanged_;
+  std::atomic<bool> stopped_{false};
+
+  FramePresenter* presenter_ = nullptr;
+  const Clock* clock_;
+  FrameRequests requests_;
+  bool changed_ = false;  // since the last frame
+
+  Stage stage_ = Stage::Dead;
+  bool hasDrawingContext_ = false;
+  std::optional<ScreenUpdate> screen_;
+  int lastReportedVariant_ = 2;
+  float scale_;
+  TouchTracker touches_;
+  DrawList::TextureId lastTexture_ = 0;
+};
+
+}  // namespace sprig

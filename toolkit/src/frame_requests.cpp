@@ -1,0 +1,23 @@
+#include "frame_requests.h"
+
+#include <algorithm>
+
+namespace sprig {
+
+void FrameRequests::request(std::chrono::nanoseconds now) {
+  if (pending_) return;
+  pending_ = last_ ? std::max(now, *last_ + kInterval) : now;
+}
+
+void FrameRequests::requestNow(std::chrono::nanoseconds now) {
+  pending_ = pending_ ? std::min(*pending_, now) : now;
+}
+
+bool FrameRequests::fire(std::chrono::nanoseconds now) {
+  if (!pending_ || *pending_ > now) return false;
+  pending_.reset();
+  last_ = now;
+  return true;
+}
+
+}  // namespace sprig
