@@ -1,0 +1,41 @@
+#include "greeting_screen.h"
+
+namespace sprig::test {
+
+void GreetingScreen::start() {
+  app = std::make_unique<App>("");
+  window = &app->newWindow("Hello World");
+  window->setContent(label);
+  window->show();
+  loop().bind(presenter, clock);
+}
+
+void GreetingScreen::step() {
+  loop().handleEvents();
+  loop().fireDueTimers(clock.now());
+}
+
+void GreetingScreen::post(Event event) { loop().post(std::move(event)); }
+
+void GreetingScreen::send(Event event) {
+  post(std::move(event));
+  step();
+}
+
+void GreetingScreen::launch(bool dark) {
+  send(StageEvent{Stage::Alive});
+  send(iphoneUpdate(dark, false));
+  send(iphoneUpdate(dark, true));
+  send(StageEvent{Stage::Focused});
+}
+
+Color GreetingScreen::inkOf(const Image& image) {
+  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+    if (image.rgba[i + 3] == 255) {
+      return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2], image.rgba[i + 3]};
+    }
+  }
+  return {};
+}
+
+}  // namespace sprig::test

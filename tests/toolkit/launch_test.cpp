@@ -1,0 +1,82 @@
+// The first frame: drawn once launch has brought the final size, insets and variant, and
+// already showing the label.
+#include <gtest/gtest.h>
+
+#include "greeting_screen.h"
+#include "theme.h"
+
+namespace sprig::test {
+namespace {
+
+class Launch : public testing::TestWithParam<bool> {};
+
+TEST_P(Launch, DrawsOneFrameOnceFocusedWithTheFinalState) {
+  const bool dark = GetParam();
+  const Theme theme(dark ? Variant::Dark : Variant::Light);
+  GreetingScreen screen;
+  screen.start();
+
+  screen.send(StageEvent{Stage::Alive});
+  screen.send(iphoneUpdate(dark, false));
+  screen.send(iphoneUpdate(dark, true));
+  EXPECT_TRUE(screen.presenter.frames.empty()) << "drawn before the app became active";
+
+  screen.send(StageEvent{Stage::Focused});
+  ASSERT_EQ(screen.presenter.frames.size(), 1u);
+  const DrawList& frame = screen.presenter.frames[0];
+  EXPECT_EQ(frame.widthPx, 1170);
+  EXPECT_EQ(frame.heightPx, 2532);
+  EXPECT_EQ(frame.clear, theme.color(theme_name::kBackground));
+  ASSERT_EQ(frame.uploads.size(), 1u);
+  ASSERT_EQ(frame.quads.size(), 1u) << "the label's text and nothing else";
+  EXPECT_EQ(frame.quads[0].texture, frame.uploads[0].texture);
+  EXPECT_EQ(frame.quads[0].dst, (PixelRect{36, 177, 263, 62}));
+  EXPECT_EQ(GreetingScreen::inkOf(*frame.uploads[0].image), theme.color(theme_name::kForeground));
+  EXPECT_TRUE(frame.releases.empty());
+  EXPECT_TRUE(screen.errors.entries.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearance, Launch, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Dark" : "Light";
+                         });
+
+// Events that arrive together are handled in order before any request fires.
+TEST(Launch, EventsHandledTogetherStillDrawOneFrame) {
+  GreetingScreen screen;
+  screen.start();
+  screen.post(StageEvent{Stage::Alive});
+  screen.post(iphoneUpdate(false, false));
+  screen.post(iphoneUpdate(false, true));
+  screen.post(StageEvent{Stage::Focused});
+  screen.step();
+  ASSERT_EQ(screen.presenter.frames.size(), 1u);
+  EXPECT_EQ(screen.presenter.frames[0].quads.at(0).dst, (PixelRect{36, 177, 263, 62}));
+  screen.step();
+  EXPECT_EQ(screen.presenter.frames.size(), 1u);
+}
+
+TEST(Launch, AfterTheFirstFrameTheLoopIsIdle) {
+  GreetingScreen screen;
+  screen.start();
+  screen.launch(false);
+  EXPECT_FALSE(screen.loop().nextDeadline());
+  screen.clock.advance(std::chrono::seconds(5));
+  screen.step();
+  EXPECT_EQ(screen.presenter.frames.size(), 1u);
+}
+
+TEST(Launch, AWindowWithoutContentShowsOnlyTheBackground) {
+  GreetingScreen screen;
+  screen.app = std::make_unique<App>("");
+  screen.window = &screen.app->newWindow("Hello World");
+  screen.window->show();
+  screen.loop().bind(screen.presenter, screen.clock);
+  screen.launch(true);
+  ASSERT_EQ(screen.presenter.frames.size(), 1u);
+  EXPECT_EQ(screen.presenter.frames[0].clear, (Color{0x30, 0x30, 0x30, 0xff}));
+  EXPECT_TRUE(screen.presenter.frames[0].quads.empty());
+}
+
+}  // namespace
+}  // namespace sprig::test

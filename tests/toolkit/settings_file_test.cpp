@@ -1,0 +1,146 @@
+// The settings file as the app reads it at creation: what is silent, what is one error entry,
+// and what still applies.
+#include "settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app.h"
+#include "harness.h"
+
+namespace sprig::test {
+namespace {
+
+// Makes an app over a prepared documents directory and keeps what it logged.
+struct Start {
+  CleanEnvironment environment;
+  TempDocuments documents;
+  CapturedErrors errors;
+  std::unique_ptr<App> app;
+  void create() { app = std::make_unique<App>(""); }
+};
+
+void expectOneSettingsError(const std::vector<std::string>& entries, const std::string& cause) {
+  ASSERT_EQ(entries.size(), 1u);
+  const std::string& entry = entries[0];
+  EXPECT_NE(entry.find("sprig error: Settings load error:\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("   Cause: "), std::string::npos) << entry;
+  EXPECT_NE(entry.find(cause), std::string::npos) << entry;
+  EXPECT_NE(entry.find("   At: "), std::string::npos) << entry;
+}
+
+TEST(SettingsFile, AbsentFileOrFolderIsSilentAndCreatesNothing) {
+  for (bool withFolder : {false, true}) {
+    Start start;
+    if (withFolder) std::filesystem::create_directory(start.documents.path() + "/sprig");
+    start.create();
+    EXPECT_TRUE(start.errors.entries.empty());
+    EXPECT_EQ(start.app->settings(), Settings{});
+    EXPECT_EQ(start.documents.contents().size(), withFolder ? 1u : 0u);
+  }
+}
+
+struct SilentCase {
+  std::string name;
+  std::string bytes;
+  Settings expected;
+};
+
+class SilentSettings : public testing::TestWithParam<SilentCase> {};
+
+TEST_P(SilentSettings, LogNothing) {
+  Start start;
+  start.documents.writeSettings(GetParam().bytes);
+  start.create();
+  EXPECT_TRUE(start.errors.entries.empty()) << start.errors.entries.front();
+  EXPECT_EQ(start.app->settings(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SilentSettings,
+    testing::Values(SilentCase{"Empty", "", {}}, SilentCase{"Whitespace", "\n  \t\r\n", {}},
+                    SilentCase{"UnknownKeyOnly", R"({"accent":"blue"})", {}},
+                    SilentCase{"AllKeys",
+                               R"({"theme":"light","scale":1.25,"primary_color":"red"})",
+                               {"light", 1.25f, "red"}},
+                    SilentCase{"LimitOfWhitespace", std::string(kMaxSettingsFileBytes, ' '), {}}),
+    [](const testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
+
+struct FaultyCase {
+  std::string name;
+  std::string bytes;
+  std::string cause;
+  Variant variant;  // what theme selection made of what decoded, with a dark system
+};
+
+class FaultySettings : public testing::TestWithParam<FaultyCase> {};
+
+TEST_P(FaultySettings, LogOneEntryAtStartAndKeepWhatDecoded) {
+  Start start;
+  start.documents.writeSettings(GetParam().bytes);
+  start.create();
+  expectOneSettingsError(start.errors.entries, GetParam().cause);
+  EXPECT_EQ(start.app->theme().variant(), GetParam().variant);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FaultySettings,
+    testing::Values(FaultyCase{"Malformed", "{\"theme\": \"light\"", "parse error", Variant::Dark},
+                    FaultyCase{"NotAnObject", "[\"light\"]", "must be a JSON object, but are array",
+                               Variant::Dark},
+                    FaultyCase{"WrongTypedScaleKeepsTheme", R"({"theme":"light","scale":"2"})",
+                               R"("scale" must be a number, but is string)", Variant::Light},
+                    FaultyCase{"WrongTypedTheme", R"({"theme":true})",
+                               R"("theme" must be a string)", Variant::Dark},
+                    FaultyCase{"TooLarge", std::string(kMaxSettingsFileBytes + 1, ' '),
+                               "larger than 1048576", Variant::Dark}),
+    [](const testing::TestParamInfo<FaultyCase>& info) { return info.param.name; });
+
+TEST(SettingsFile, ADirectoryInItsPlaceIsAnError) {
+  Start start;
+  std::filesystem::create_directories(start.documents.settingsPath());
+  start.create();
+  expectOneSettingsError(start.errors.entries, "is a directory");
+}
+
+TEST(SettingsFile, AFifoInItsPlaceIsAnErrorNotAHang) {
+  Start start;
+  std::filesystem::create_directories(start.documents.path() + "/sprig");
+  ASSERT_EQ(mkfifo(start.documents.settingsPath().c_str(), 0600), 0);
+  start.create();
+  expectOneSettingsError(start.errors.entries, "not a regular file");
+}
+
+TEST(SettingsFile, AnUnreadableFileIsAnError) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  Start start;
+  start.documents.writeSettings(R"({"theme":"light"})");
+  ASSERT_EQ(chmod(start.documents.settingsPath().c_str(), 0), 0);
+  start.create();
+  expectOneSettingsError(start.errors.entries, "Permission denied");
+}
+
+TEST(SettingsFile, AFileWhereTheFolderShouldBeIsAnError) {
+  Start start;
+  std::ofstream(start.documents.path() + "/sprig") << "{}";
+  start.create();
+  expectOneSettingsError(start.errors.entries, "Not a directory");
+}
+
+TEST(SettingsFile, IsReadAtCreationOnlyAndNeverWritten) {
+  Start start;
+  const std::string bytes = R"({"theme":"light"})";
+  start.documents.writeSettings(bytes);
+  start.create();
+  start.documents.writeSettings(R"({"theme":"dark"})");
+  start.app->selectTheme();
+  EXPECT_EQ(start.app->theme().variant(), Variant::Light) << "not read again";
+  EXPECT_EQ(start.documents.contents(), (std::vector<std::string>{"sprig", "sprig/settings.json"}));
+}
+
+}  // namespace
+}  // namespace sprig::test
