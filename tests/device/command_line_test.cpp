@@ -124,6 +124,7 @@ TEST(CommandLine, RefusesWhatTheBootedDeviceCannotDo) {
       {{"run", "--screenshot", "f.png", IossimSession::probePath()}, "already booted"},
       // The device's own refusal, passed on as it gave it.
       {{"multitouch", "500"}, "N must be"},
+      {{"touch", "5000", "-5"}, "outside"},
       {{"io", "screenshot", "/nonexistent-folder/f.png"}, "/nonexistent-folder/f.png"},
   };
   for (const Case& c : cases) {

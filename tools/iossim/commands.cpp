@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "app_process.h"
@@ -11,6 +12,7 @@
 #include "errors.h"
 #include "help.h"
 #include "png_file.h"
+#include "sim/control_command.h"
 #include "state_folder.h"
 
 namespace iossim {
@@ -190,7 +192,7 @@ int touch(const std::vector<std::string>& words) {
   expectArgs("touch", b.args, 2);
   double x = parseNumber("touch", "X", b.args[0]);
   double y = parseNumber("touch", "Y", b.args[1]);
-  long ms = hold ? parseInteger("touch", "--hold", *hold, 0, 60000) : 50;
+  long ms = hold ? parseInteger("touch", "--hold", *hold, 0, sim::command::kMaxHoldMs) : 50;
   askOk(b, "touch " + formatNumber(x) + " " + formatNumber(y) + " " + std::to_string(ms),
         5s + std::chrono::milliseconds(ms));
   return 0;
@@ -210,7 +212,8 @@ int drag(const std::vector<std::string>& words) {
 int multitouch(const std::vector<std::string>& words) {
   Booted b = onDevice(words, 1);
   expectArgs("multitouch", b.args, 1);
-  long n = parseInteger("multitouch", "N", b.args[0], 1, 1000);
+  // How many fingers the device takes is the device's to say; only the form is checked here.
+  long n = parseInteger("multitouch", "N", b.args[0], 1, std::numeric_limits<int>::max());
   askOk(b, "multitouch " + std::to_string(n));
   return 0;
 }
