@@ -78,5 +78,20 @@ TEST(Launch, AWindowWithoutContentShowsOnlyTheBackground) {
   EXPECT_TRUE(screen.presenter.frames[0].quads.empty());
 }
 
+// A font that cannot be read is reported by the text engine; the greeting is still drawn, in
+// the built-in font.
+TEST(Launch, AnUnreadableFontIsLoggedAndTheGreetingStillDrawn) {
+  GreetingScreen screen;
+  ScopedEnv font("SPRIG_FONT", screen.documents.path() + "/missing/NotoSans-Regular.ttf");
+  screen.start();
+  screen.launch(false);
+  ASSERT_EQ(screen.presenter.frames.size(), 1u);
+  EXPECT_EQ(screen.presenter.frames[0].quads.at(0).dst, (PixelRect{36, 177, 263, 62}));
+  ASSERT_FALSE(screen.errors.entries.empty());
+  for (const std::string& entry : screen.errors.entries) {
+    EXPECT_NE(entry.find("Error loading specified font"), std::string::npos) << entry;
+  }
+}
+
 }  // namespace
 }  // namespace sprig::test
