@@ -414,6 +414,7 @@ TEST(Device, BadSettingsEndTheDeviceWithStatusTwoAndOneLine) {
       {{{"IOSSIM_SPAWN_NS", "soon"}}, "iossim device: IOSSIM_SPAWN_NS: "},
       {{{"IOSSIM_SPAWN_NS", "9223372036854775807"}}, "lies in the future"},
       {{{"IOSSIM_CONTAINER", "/nonexistent/container"}}, "is not an existing folder"},
+      {{{"IOSSIM_SOCKET", "/nonexistent/folder/control.sock"}}, "iossim device: IOSSIM_SOCKET: "},
   };
   for (const auto& [env, part] : table) {
     SCOPED_TRACE(part);

@@ -226,10 +226,16 @@ void Device::run(std::unique_ptr<ios::ApplicationDelegate> delegate) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     if (!config_.socketPath.empty()) {
-      server_ = std::make_unique<ControlServer>(
-          *loop_, config_.socketPath, [this](const std::string& line, ControlServer::Reply reply) {
-            onRequest(line, std::move(reply));
-          });
+      try {
+        server_ = std::make_unique<ControlServer>(
+            *loop_, config_.socketPath,
+            [this](const std::string& line, ControlServer::Reply reply) {
+              onRequest(line, std::move(reply));
+            });
+      } catch (const std::exception& e) {
+        // The path given cannot be served: a bad setting, like any other.
+        fatal(std::string("IOSSIM_SOCKET: ") + e.what(), 2);
+      }
     }
     // The view's context exists before the app runs, as the drawing view's would.
     surface_ =
