@@ -1,7 +1,10 @@
 // iossim's command line: help, usage errors (exit 2), failures (exit 1), each a clear line on
 // stderr, and the state folder's safety checks.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -135,6 +138,45 @@ TEST(CommandLine, RefusesWhatTheBootedDeviceCannotDo) {
     EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << r.err;
   }
   EXPECT_EQ(s.status()["state"], "active");
+}
+
+// One raw request on the control socket, as any client could send it; the reply line, or
+// empty when the device hung up without one.
+std::string rawRequest(const std::string& socketPath, const std::string& request) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
+  timeval tv{5, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  std::string reply;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      send(fd, request.data(), request.size(), MSG_NOSIGNAL) >= 0) {
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n') reply += c;
+  }
+  close(fd);
+  return reply;
+}
+
+TEST(CommandLine, TheDeviceAnswersMalformedRequestsWithErrorsAndGoesOn) {
+  IossimSession s;
+  s.bootProbe();
+  const std::string socketPath = s.home() + "/device.sock";
+  const std::string malformed[] = {
+      "\n",          "frobnicate\n",   "status now\n",      "rotate  portrait\n", " home\n",
+      "touch 1 2\n", "touch 1 2 -4\n", "appearance \x01\n", "multitouch 1.5\n",
+  };
+  for (const std::string& request : malformed) {
+    SCOPED_TRACE(request);
+    std::string reply = rawRequest(socketPath, request);
+    EXPECT_EQ(reply.rfind("error ", 0), 0u) << reply;
+    EXPECT_GT(reply.size(), 6u);
+  }
+  // A flood without a newline gets the device nowhere either.
+  rawRequest(socketPath, std::string(100000, 'x'));
+  EXPECT_EQ(s.status()["state"], "active");
+  EXPECT_EQ(s.callbacks().size(), 4u) << "a bad request reached the app";
 }
 
 TEST(CommandLine, HelpExplainsEveryCommand) {
