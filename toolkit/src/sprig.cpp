@@ -45,6 +45,8 @@ Label& newLabel(std::string_view text) {
 
 void setContent(Window& window, Widget& content) { window.setContent(content); }
 
+void setContent(Window& window, Label& content) { window.setContent(content); }
+
 void showAndRun(Window& window) {
   window.show();
   platform::run(window.app());

@@ -26,6 +26,9 @@ Label& newLabel(std::string_view text);
 
 // `content` becomes the window's whole content and is given its entire content area.
 void setContent(Window& window, Widget& content);
+// The same for a label: the widget types are opaque here, so a label does not convert to its
+// Widget base in an app's code.
+void setContent(Window& window, Label& content);
 
 // Shows the window and runs the application's event loop for the life of the process.
 [[noreturn]] void showAndRun(Window& window);
