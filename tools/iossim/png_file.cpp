@@ -43,8 +43,10 @@ bool encode(FILE* file, const Frame& frame, std::string& error) {
   png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
                static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Screens are large flat areas: fast compression loses little here and saves most of the time.
+  // Screens are mostly large flat areas: the Sub filter and fast compression lose little size
+  // there and save most of the encoding time (the adaptive filter search tries five per row).
   png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, info);
   const size_t stride = static_cast<size_t>(frame.width) * 4;
   for (int y = 0; y < frame.height; ++y)
