@@ -56,15 +56,21 @@ TEST(Input, GesturesReachTheAppAsTouchPhases) {
   }
 }
 
-TEST(Input, TouchesOutsideTheForegroundAreRefusedOrIgnored) {
+TEST(Input, TouchesInTheBackgroundAreRefused) {
   IossimSession s;
   s.bootProbe();
   ASSERT_EQ(s.iossim({"home"}).exitCode, 0);
   size_t seen = s.callbacks().size();
-  Result r = s.iossim({"touch", "10", "10"});
-  // A backgrounded app gets no touches, whether the device says so or not.
-  EXPECT_NE(r.exitCode, 2) << r.err;
+  for (const std::vector<std::string>& gesture : {std::vector<std::string>{"touch", "10", "10"},
+                                                  {"drag", "1", "1", "9", "9"},
+                                                  {"multitouch", "2"}}) {
+    SCOPED_TRACE(gesture[0]);
+    Result r = s.iossim(gesture);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("background"), std::string::npos) << r.err;
+  }
   EXPECT_TRUE(phasesAfter(s, seen).empty());
+  EXPECT_EQ(s.status()["touches"], 0);
 }
 
 }  // namespace
