@@ -355,7 +355,8 @@ TEST(Device, OnlyTheOwnersUserIsServed) {
     a.sun_family = AF_UNIX;
     std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) _exit(4);
-    (void)!write(fd, "status\n", 7);
+    // The device may have answered and closed already: no SIGPIPE for a late request.
+    (void)!send(fd, "status\n", 7, MSG_NOSIGNAL);
     char reply[256] = {};
     std::size_t got = 0;
     for (ssize_t n; (n = read(fd, reply + got, sizeof reply - 1 - got)) > 0;) got += n;
