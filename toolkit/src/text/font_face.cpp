@@ -115,6 +115,13 @@ FontFace::Opened FontFace::open(std::unique_ptr<FontFace> self, FT_Library libra
   }
   if (!FT_IS_SCALABLE(self->face_)) return {nullptr, "not a scalable font"};
   if (self->face_->units_per_EM == 0) return {nullptr, "no units per em"};
+  // Text is placed on its image by these three; without an ascender above the baseline, a
+  // descender below it and a line height, it would land off the image or vanish unreported.
+  if (self->face_->ascender < 0 || self->face_->descender > 0 || self->face_->height <= 0) {
+    return {nullptr, "no usable line metrics: ascender " + std::to_string(self->face_->ascender) +
+                         ", descender " + std::to_string(self->face_->descender) +
+                         ", line height " + std::to_string(self->face_->height)};
+  }
   if (FT_Select_Charmap(self->face_, FT_ENCODING_UNICODE) != 0) {
     return {nullptr, "no Unicode character map"};
   }
