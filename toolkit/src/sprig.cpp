@@ -16,13 +16,15 @@ namespace {
 
 std::atomic<App*> current{nullptr};
 
+// Never destroyed, not even at exit: the event loop's thread may still be using them then, and
+// apps, windows and labels refer to each other in no order that destruction could follow.
 template <class T>
 T& keepForever(std::unique_ptr<T> object) {
   static std::mutex mutex;
-  static std::vector<std::unique_ptr<T>> kept;
+  static auto* kept = new std::vector<std::unique_ptr<T>>;
   std::lock_guard lock(mutex);
-  kept.push_back(std::move(object));
-  return *kept.back();
+  kept->push_back(std::move(object));
+  return *kept->back();
 }
 
 }  // namespace
