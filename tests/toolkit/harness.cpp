@@ -37,6 +37,8 @@ void TempDocuments::writeSettings(const std::string& bytes) const {
   std::ofstream(settingsPath(), std::ios::binary) << bytes;
 }
 
+void TempDocuments::reportAs(std::string path) const { documentsDirectory() = std::move(path); }
+
 std::vector<std::string> TempDocuments::contents() const {
   std::vector<std::string> found;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {

@@ -56,6 +56,8 @@ class TempDocuments {
   // Writes the settings file, making its folder.
   void writeSettings(const std::string& bytes) const;
   std::string settingsPath() const { return path_ + "/sprig/settings.json"; }
+  // Makes the fake platform report `path` as the documents directory instead.
+  void reportAs(std::string path) const;
   // Every file and folder below the documents directory.
   std::vector<std::string> contents() const;
 

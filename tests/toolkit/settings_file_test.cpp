@@ -24,13 +24,30 @@ struct Start {
   void create() { app = std::make_unique<App>(""); }
 };
 
+std::vector<std::string> linesOf(const std::string& entry) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = entry.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(entry.substr(start, end - start));
+  }
+  if (start < entry.size()) lines.push_back(entry.substr(start));
+  return lines;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// One entry of three lines: the message, the cause (which holds `cause`), and where it was
+// reported, named relative to the project.
 void expectOneSettingsError(const std::vector<std::string>& entries, const std::string& cause) {
   ASSERT_EQ(entries.size(), 1u);
-  const std::string& entry = entries[0];
-  EXPECT_NE(entry.find("sprig error: Settings load error:\n"), std::string::npos) << entry;
-  EXPECT_NE(entry.find("   Cause: "), std::string::npos) << entry;
-  EXPECT_NE(entry.find(cause), std::string::npos) << entry;
-  EXPECT_NE(entry.find("   At: "), std::string::npos) << entry;
+  const std::vector<std::string> lines = linesOf(entries[0]);
+  ASSERT_EQ(lines.size(), 3u) << entries[0];
+  EXPECT_TRUE(endsWith(lines[0], " sprig error: Settings load error:")) << lines[0];
+  EXPECT_NE(lines[1].find("   Cause: "), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find(cause), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("   At: toolkit/src/app.cpp:"), std::string::npos) << lines[2];
 }
 
 TEST(SettingsFile, AbsentFileOrFolderIsSilentAndCreatesNothing) {
@@ -93,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultyCase{"NotAnObject", "[\"light\"]", "must be a JSON object, but are array",
                                Variant::Dark},
                     FaultyCase{"WrongTypedScaleKeepsTheme", R"({"theme":"light","scale":"2"})",
-                               R"("scale" must be a number, but is string)", Variant::Light},
+                               R"(Cause: "scale" must be a number, but is string)", Variant::Light},
                     FaultyCase{"WrongTypedTheme", R"({"theme":true})",
                                R"("theme" must be a string)", Variant::Dark},
                     FaultyCase{"TooLarge", std::string(kMaxSettingsFileBytes + 1, ' '),
@@ -122,6 +139,22 @@ TEST(SettingsFile, AnUnreadableFileIsAnError) {
   ASSERT_EQ(chmod(start.documents.settingsPath().c_str(), 0), 0);
   start.create();
   expectOneSettingsError(start.errors.entries, "Permission denied");
+}
+
+// Open fails for a reason other than absence, as it would for a file without permissions.
+TEST(SettingsFile, APathThatCannotBeOpenedIsAnError) {
+  Start start;
+  start.documents.reportAs(start.documents.path() + "/" + std::string(300, 'x'));
+  start.create();
+  expectOneSettingsError(start.errors.entries, "File name too long");
+}
+
+TEST(SettingsFile, WithoutADocumentsDirectoryNothingIsRead) {
+  Start start;
+  start.documents.reportAs("");
+  start.create();
+  EXPECT_TRUE(start.errors.entries.empty());
+  EXPECT_EQ(start.app->settings(), Settings{});
 }
 
 TEST(SettingsFile, AFileWhereTheFolderShouldBeIsAnError) {
