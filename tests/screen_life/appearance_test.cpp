@@ -1,0 +1,76 @@
+// The system's light/dark switch, and the variants the settings force.
+#include <gtest/gtest.h>
+
+#include "hello_session.h"
+
+namespace screen_life_test {
+namespace {
+
+using greeting_test::kDark;
+using greeting_test::kLight;
+
+TEST(Appearance, SwitchChangesBackgroundAndTextOnTheNextFrame) {
+  HelloSession s;
+  s.boot();
+  EXPECT_EQ(screenIs(s, iphone14Box(false), kLight), "");
+
+  int frames = s.frames();
+  s.run({"ui", "appearance", "dark"});
+  frames = s.waitForFrameAfter(frames);
+  EXPECT_EQ(screenIs(s, iphone14Box(false), kDark), "");
+
+  s.run({"ui", "appearance", "light"});
+  s.waitForFrameAfter(frames);
+  EXPECT_EQ(screenIs(s, iphone14Box(false), kLight), "");
+  EXPECT_EQ(s.appStderr(), "");
+}
+
+struct ForcedCase {
+  const char* name;
+  const char* settingsFile;  // nullptr: no file
+  const char* themeVariable;  // nullptr: not set
+  const char* bootAppearance;
+  const char* switchTo;
+  greeting_test::Gray before, after;
+};
+
+class ThemeSetting : public testing::TestWithParam<ForcedCase> {};
+
+TEST_P(ThemeSetting, DecidesTheVariantThroughASwitch) {
+  const ForcedCase& c = GetParam();
+  HelloSession s;
+  std::vector<std::string> options = {"--appearance", c.bootAppearance};
+  if (c.settingsFile != nullptr) {
+    options.push_back("--container");
+    options.push_back(s.containerWithSettings(c.settingsFile));
+  }
+  std::vector<std::string> env;
+  if (c.themeVariable != nullptr) env.push_back(std::string("IOSSIM_CHILD_SPRIG_THEME=") + c.themeVariable);
+  s.boot(options, env);
+  EXPECT_EQ(screenIs(s, iphone14Box(false), c.before), "");
+
+  const int frames = s.frames();
+  s.run({"ui", "appearance", c.switchTo});
+  s.waitForFrameAfter(frames);  // every trait change redraws, forced or not
+  EXPECT_EQ(screenIs(s, iphone14Box(false), c.after), "");
+  EXPECT_EQ(s.appStderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThemeSetting,
+    testing::Values(
+        ForcedCase{"FileLight", R"({"theme": "light"})", nullptr, "light", "dark", kLight, kLight},
+        ForcedCase{"VariableLight", nullptr, "light", "light", "dark", kLight, kLight},
+        ForcedCase{"VariableDarkOnLightSystem", nullptr, "dark", "light", "light", kDark, kDark},
+        ForcedCase{"VariableOverridesFile", R"({"theme": "dark"})", "light", "dark", "light",
+                   kLight, kLight},
+        ForcedCase{"EmptyVariableFallsBackToFile", R"({"theme": "dark"})", "", "light", "dark",
+                   kDark, kDark},
+        ForcedCase{"CapitalDarkFollowsSystem", R"({"theme": "Dark"})", nullptr, "light", "dark",
+                   kLight, kDark},
+        ForcedCase{"UnknownKeyChangesNothing", R"({"colour": "red"})", nullptr, "light", "dark",
+                   kLight, kDark}),
+    [](const testing::TestParamInfo<ForcedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace screen_life_test

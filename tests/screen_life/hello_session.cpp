@@ -1,0 +1,71 @@
+#include "hello_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace screen_life_test {
+
+void HelloSession::boot(const std::vector<std::string>& options,
+                        const std::vector<std::string>& env) {
+  std::vector<std::string> args = {"boot"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(HELLO_BINARY);
+  const device_test::Result r = iossim(args, env);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+void HelloSession::run(const std::vector<std::string>& args) const {
+  const device_test::Result r = iossim(args);
+  ASSERT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
+}
+
+int HelloSession::frames() const { return status().value("frames", -1); }
+
+int HelloSession::waitForFrameAfter(int before) const {
+  int now = before;
+  waitUntil([&] {
+    now = frames();
+    return now > before;
+  });
+  return now;
+}
+
+bool HelloSession::waitForStatus(const std::string& key, const std::string& value) const {
+  return waitUntil([&] {
+    const nlohmann::json s = status();
+    return s.contains(key) && s[key].is_string() && s[key] == value;
+  });
+}
+
+std::string HelloSession::appStderr() const { return device_test::readFile(home() + "/stderr.log"); }
+
+std::string HelloSession::containerWithSettings(const std::string& settings) const {
+  const std::string container = work() + "/container";
+  std::filesystem::create_directories(container + "/Documents/sprig");
+  std::ofstream(container + "/Documents/sprig/settings.json", std::ios::binary) << settings;
+  return container;
+}
+
+greeting_test::TextBox iphone14Box(bool landscape) {
+  return landscape ? greeting_test::expectedTextBox(3.0, 141, 0)
+                   : greeting_test::expectedTextBox(3.0, 0, 141);
+}
+
+std::string screenIs(const HelloSession& session, const greeting_test::TextBox& box,
+                     greeting_test::Gray colours) {
+  return greeting_test::checkGreeting(session.screenshot(), box, colours);
+}
+
+int linesContaining(const std::string& log, const std::string& text) {
+  std::istringstream in(log);
+  int count = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(text) != std::string::npos) ++count;
+  }
+  return count;
+}
+
+}  // namespace screen_life_test

@@ -1,0 +1,118 @@
+// Background and return, resign and activate, rotation, idling and touches, as a device user
+// sees them: frames presented and the screen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "hello_session.h"
+
+namespace screen_life_test {
+namespace {
+
+using greeting_test::kDark;
+using greeting_test::kLight;
+using namespace std::chrono_literals;
+
+// Frames presented over `window` of watching.
+int framesDuring(const HelloSession& s, std::chrono::milliseconds window) {
+  const int before = s.frames();
+  std::this_thread::sleep_for(window);
+  return s.frames() - before;
+}
+
+TEST(Lifecycle, HomeStopsDrawingAndLaunchDrawsAtOnce) {
+  HelloSession s;
+  s.boot();
+  s.run({"home"});
+  ASSERT_TRUE(s.waitForStatus("state", "background"));
+  const int frames = s.frames();
+  s.run({"ui", "appearance", "dark"});  // a trait change in the background draws nothing
+  EXPECT_EQ(framesDuring(s, 500ms), 0);
+  EXPECT_EQ(s.frames(), frames);
+
+  s.run({"launch"});
+  EXPECT_GT(s.waitForFrameAfter(frames), frames);
+  EXPECT_EQ(screenIs(s, iphone14Box(false), kDark), "") << "the return shows the current appearance";
+  EXPECT_EQ(s.appStderr(), "");
+}
+
+TEST(Lifecycle, AppearanceFlippedAndBackInTheBackgroundLeavesTheRightScreen) {
+  HelloSession s;
+  s.boot({"--appearance", "dark"});
+  s.run({"home"});
+  ASSERT_TRUE(s.waitForStatus("state", "background"));
+  const int frames = s.frames();
+  // What the system does to take its light and dark snapshots.
+  s.run({"ui", "appearance", "light"});
+  s.run({"ui", "appearance", "dark"});
+  s.run({"launch"});
+  s.waitForFrameAfter(frames);
+  EXPECT_EQ(screenIs(s, iphone14Box(false), kDark), "");
+}
+
+TEST(Lifecycle, ResigningActiveKeepsDrawing) {
+  HelloSession s;
+  s.boot();
+  s.run({"resign"});
+  ASSERT_TRUE(s.waitForStatus("state", "inactive"));
+  const int frames = s.frames();
+  s.run({"ui", "appearance", "dark"});
+  EXPECT_GT(s.waitForFrameAfter(frames), frames);
+  EXPECT_EQ(screenIs(s, iphone14Box(false), kDark), "");
+  s.run({"activate"});
+  ASSERT_TRUE(s.waitForStatus("state", "active"));
+}
+
+TEST(Lifecycle, AnIdleAppDrawsNothing) {
+  HelloSession s;
+  s.boot();
+  EXPECT_EQ(framesDuring(s, 2000ms), 0);
+  EXPECT_EQ(s.frames(), 1);
+}
+
+TEST(Rotation, OldLayoutStaysUntilTheTransitionCompletes) {
+  HelloSession s;
+  s.boot();
+  const int frames = s.frames();
+  s.run({"rotate", "landscape-left"});
+  const device_test::Image during = s.screenshot();
+  if (s.status().value("transitioning", false)) {
+    // Taken mid-transition: still the portrait frame, untouched.
+    EXPECT_EQ(during.width, 1170);
+    EXPECT_EQ(greeting_test::checkGreeting(during, iphone14Box(false), kLight), "");
+    EXPECT_EQ(s.frames(), frames);
+  }
+  ASSERT_TRUE(s.waitForStatus("orientation", "landscape-left"));
+  s.waitForFrameAfter(frames);
+  // 12 units inside the landscape safe area's top-left corner, never centred.
+  EXPECT_EQ(screenIs(s, iphone14Box(true), kLight), "");
+
+  const int landscapeFrames = s.frames();
+  s.run({"rotate", "portrait"});
+  ASSERT_TRUE(s.waitForStatus("orientation", "portrait"));
+  s.waitForFrameAfter(landscapeFrames);
+  EXPECT_EQ(screenIs(s, iphone14Box(false), kLight), "");
+}
+
+TEST(Touches, ChangeNothing) {
+  HelloSession s;
+  s.boot();
+  const device_test::Image before = s.screenshot();
+  const int frames = s.frames();
+  s.run({"touch", "60", "70"});
+  s.run({"touch", "60", "70"});
+  s.run({"touch", "60", "70"});  // a double tap after a tap
+  s.run({"touch", "200", "400", "--hold", "800"});
+  s.run({"drag", "10", "100", "380", "800"});
+  s.run({"multitouch", "12"});
+  EXPECT_GT(s.status().value("touches", 0), 0);
+  EXPECT_EQ(framesDuring(s, 300ms), 0);
+  EXPECT_EQ(s.frames(), frames);
+  EXPECT_EQ(s.screenshot().rgba, before.rgba);
+  EXPECT_EQ(s.status()["state"], "active");
+  EXPECT_EQ(s.appStderr(), "");
+}
+
+}  // namespace
+}  // namespace screen_life_test
