@@ -26,14 +26,15 @@ TEST(Run, DrawsTheLaunchFrameThenSleepsUntilStopped) {
   std::future<DrawList> first = presenter.first.get_future();
   std::thread loop([&] { screen.loop().run(presenter, screen.clock); });
 
-  // Posted from this thread while the loop runs, as the system's callbacks are.
+  // Posted from this thread while the loop runs, as the system's callbacks are. The touches
+  // come first: events are handled in order, so by the first frame they all have been.
+  for (std::uint64_t id = 1; id <= 12; ++id) {
+    screen.post(TouchEvent{id, TouchEvent::Phase::Began, 1, 1});
+  }
   screen.post(StageEvent{Stage::Alive});
   screen.post(iphoneUpdate(false, false));
   screen.post(iphoneUpdate(false, true));
   screen.post(StageEvent{Stage::Focused});
-  for (std::uint64_t id = 1; id <= 12; ++id) {
-    screen.post(TouchEvent{id, TouchEvent::Phase::Began, 1, 1});
-  }
 
   // A safety net against a hang, not a measure of time.
   const bool drawn = first.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
