@@ -18,6 +18,9 @@ namespace {
 
 // Far beyond any real font; keeps a wrong path (a disk image, say) from being read in whole.
 constexpr std::uintmax_t kMaxFontFileBytes = 256u << 20;
+// Real fonts keep a line within a few em. A few hundred bytes can claim a line of 200 em, and
+// the greeting alone would then need an image of half a gigabyte and seconds to draw it.
+constexpr int kMaxLineEms = 10;
 
 std::uint32_t readU32(std::span<const std::uint8_t> b, std::size_t at) {
   return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
@@ -117,7 +120,10 @@ FontFace::Opened FontFace::open(std::unique_ptr<FontFace> self, FT_Library libra
   if (self->face_->units_per_EM == 0) return {nullptr, "no units per em"};
   // Text is placed on its image by these three; without an ascender above the baseline, a
   // descender below it and a line height, it would land off the image or vanish unreported.
-  if (self->face_->ascender < 0 || self->face_->descender > 0 || self->face_->height <= 0) {
+  const int maxLine = kMaxLineEms * self->face_->units_per_EM;
+  if (self->face_->ascender < 0 || self->face_->descender > 0 || self->face_->height <= 0 ||
+      self->face_->ascender > maxLine || -self->face_->descender > maxLine ||
+      self->face_->height > maxLine) {
     return {nullptr, "no usable line metrics: ascender " + std::to_string(self->face_->ascender) +
                          ", descender " + std::to_string(self->face_->descender) +
                          ", line height " + std::to_string(self->face_->height)};
