@@ -55,7 +55,8 @@ int spawnApp(const AppLaunch& launch) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     setsid();
-    if (dup2(devnull, 0) >= 0 && dup2(out, 1) >= 0 && dup2(err, 2) >= 0 && chdir("/") == 0)
+    // The app stays in the user's current folder: the window's screenshots are saved there.
+    if (dup2(devnull, 0) >= 0 && dup2(out, 1) >= 0 && dup2(err, 2) >= 0)
       execve(argv[0], argv.data(), envp.data());
     int e = errno;  // only reached when something above failed
     (void)!write(report[1], &e, sizeof e);

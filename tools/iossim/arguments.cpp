@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "errors.h"
+#include "sim/device_config.h"
 
 namespace iossim {
 
@@ -30,7 +31,12 @@ BootOptions parseBootOptions(const std::string& command, const std::vector<std::
       o.app = arg;
       continue;
     }
+    if (arg == "--window") {
+      o.window = true;  // a switch: it takes no value
+      continue;
+    }
     std::string name = arg.substr(2), value;
+    if (name.rfind("window=", 0) == 0) throw UsageError(command, "--window takes no value");
     if (auto eq = name.find('='); eq != std::string::npos) {
       value = name.substr(eq + 1);
       name.resize(eq);
@@ -59,6 +65,12 @@ BootOptions parseBootOptions(const std::string& command, const std::vector<std::
       o.stdoutPath = value;
     } else if (name == "stderr") {
       o.stderrPath = value;
+    } else if (name == "zoom") {
+      double zoom = parseNumber(command, "--zoom", value);
+      if (zoom < sim::kMinZoom || zoom > sim::kMaxZoom)
+        throw UsageError(command, "--zoom must be from " + formatNumber(sim::kMinZoom) + " to " +
+                                      formatNumber(sim::kMaxZoom) + ", not " + value);
+      o.zoom = zoom;
     } else if (name == "screenshot" && isRun) {
       o.screenshot = value;
     } else {
@@ -68,6 +80,7 @@ BootOptions parseBootOptions(const std::string& command, const std::vector<std::
   if (o.deviceName && o.deviceFile)
     throw UsageError(command, "--device and --device-file exclude each other");
   if (isRun && !o.screenshot) throw UsageError(command, "run needs --screenshot FILE.png");
+  if (o.zoom && !o.window) throw UsageError(command, "--zoom is for a device in a --window");
   return o;
 }
 

@@ -19,6 +19,8 @@ struct BootOptions {
   std::optional<std::string> stdoutPath;
   std::optional<std::string> stderrPath;
   std::optional<std::string> app;
+  bool window = false;                    // shown in a window on $DISPLAY
+  std::optional<double> zoom;             // with `window` only
   std::optional<std::string> screenshot;  // `run` only
 };
 

@@ -25,6 +25,8 @@ std::optional<BootRecord> readBootRecord(const std::string& path) {
     r.device = sim::parseDeviceType(j.at("device").dump());
     r.appearance = j.at("appearance").get<std::string>();
     r.orientation = j.at("orientation").get<std::string>();
+    r.window = j.value("window", false);
+    if (j.contains("zoom") && !j.at("zoom").is_null()) r.zoom = j.at("zoom").get<double>();
     r.app = j.at("app").get<std::string>();
     r.container = j.at("container").get<std::string>();
     r.stdoutPath = j.at("stdout").get<std::string>();
@@ -43,6 +45,8 @@ void writeBootRecord(const std::string& path, const BootRecord& r) {
       {"device", nlohmann::json::parse(sim::toJson(r.device))},
       {"appearance", r.appearance},
       {"orientation", r.orientation},
+      {"window", r.window},
+      {"zoom", r.zoom ? nlohmann::json(*r.zoom) : nlohmann::json()},
       {"app", r.app},
       {"container", r.container},
       {"stdout", r.stdoutPath},

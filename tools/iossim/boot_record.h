@@ -11,9 +11,11 @@ namespace iossim {
 
 struct BootRecord {
   sim::DeviceType device;
-  std::string appearance;   // the appearance in force, kept current by `ui appearance`
-  std::string orientation;  // likewise, by `rotate`
-  std::string app;          // absolute path of the app binary
+  std::string appearance;      // the appearance in force, kept current by `ui appearance`
+  std::string orientation;     // likewise, by `rotate`
+  bool window = false;         // shown in a window; a restarted app is too
+  std::optional<double> zoom;  // as given at boot; empty: fit the screen
+  std::string app;             // absolute path of the app binary
   std::string container;
   std::string stdoutPath;
   std::string stderrPath;

@@ -1,8 +1,11 @@
 #include "commands.h"
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "app_process.h"
 #include "arguments.h"
@@ -99,6 +102,59 @@ void saveScreenshot(const StateFolder& folder, const std::string& file) {
   writePng(file, frame);
 }
 
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) { interrupted = 1; }
+
+// Copies what a log file gained since the last call to `out`.
+struct Follower {
+  std::string path;
+  FILE* out;
+  long offset = 0;
+
+  void copyNew() {
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return;
+    if (std::fseek(in, offset, SEEK_SET) == 0) {
+      char buffer[4096];
+      size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        std::fwrite(buffer, 1, n, out);
+        offset += static_cast<long>(n);
+      }
+      std::fflush(out);
+    }
+    std::fclose(in);
+  }
+};
+
+// Until the person closes the window (the app then ends) or interrupts iossim; either way the
+// device is shut down. Meanwhile the device's console is shown, so a person sees, for one,
+// where Ctrl+S saved its screenshot. Returns iossim's exit status.
+int waitForWindow(const StateFolder& folder) {
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  std::optional<BootRecord> record = readBootRecord(folder.recordPath());
+  if (!record) return 0;
+  Follower console[] = {{record->stdoutPath, stdout}, {record->stderrPath, stderr}};
+  for (;;) {
+    for (Follower& f : console) f.copyNew();
+    record = readBootRecord(folder.recordPath());
+    if (!record) return 0;  // shut down from elsewhere
+    if (interrupted || !isRunning(record->pid, record->startTicks)) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  for (Follower& f : console) f.copyNew();
+  try {
+    shutdownDevice(folder);
+  } catch (const Failure&) {
+    // Shut down from elsewhere meanwhile: nothing is left to do.
+  }
+  return interrupted ? 128 + SIGINT : 0;
+}
+
 int run(const std::vector<std::string>& args) {
   BootOptions options = parseBootOptions("run", args);
   StateFolder folder = StateFolder::locate();
@@ -112,6 +168,12 @@ int run(const std::vector<std::string>& args) {
       // The screenshot's error is the one to report.
     }
     throw;
+  }
+  if (options.window) {
+    std::printf("screen: %s\n", std::filesystem::absolute(*options.screenshot).c_str());
+    std::printf("the device is in its window; closing the window shuts it down\n");
+    std::fflush(stdout);
+    return waitForWindow(folder);
   }
   shutdownDevice(folder);
   return 0;

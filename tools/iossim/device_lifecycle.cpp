@@ -13,6 +13,7 @@
 #include "child_environment.h"
 #include "control_client.h"
 #include "errors.h"
+#include "x_display.h"
 
 extern char** environ;
 
@@ -131,15 +132,19 @@ void startApp(const StateFolder& folder, BootRecord& record, bool forBoot) {
   launch.stdoutPath = record.stdoutPath;
   launch.stderrPath = record.stderrPath;
   launch.truncateLogs = forBoot;
-  launch.environment = childEnvironment(inheritedEnvironment(),
-                                        {
-                                            {"IOSSIM_DEVICE", sim::toJson(record.device)},
-                                            {"IOSSIM_APPEARANCE", record.appearance},
-                                            {"IOSSIM_ORIENTATION", record.orientation},
-                                            {"IOSSIM_CONTAINER", record.container},
-                                            {"IOSSIM_SOCKET", folder.socketPath()},
-                                            {"IOSSIM_SPAWN_NS", std::to_string(monotonicNs())},
-                                        });
+  std::vector<std::pair<std::string, std::string>> settings = {
+      {"IOSSIM_DEVICE", sim::toJson(record.device)},
+      {"IOSSIM_APPEARANCE", record.appearance},
+      {"IOSSIM_ORIENTATION", record.orientation},
+      {"IOSSIM_CONTAINER", record.container},
+      {"IOSSIM_SOCKET", folder.socketPath()},
+      {"IOSSIM_SPAWN_NS", std::to_string(monotonicNs())},
+  };
+  if (record.window) {
+    settings.emplace_back("IOSSIM_WINDOW", "1");
+    if (record.zoom) settings.emplace_back("IOSSIM_ZOOM", formatNumber(*record.zoom));
+  }
+  launch.environment = childEnvironment(inheritedEnvironment(), settings);
   auto fail = [&](const std::string& message) {
     if (forBoot) {
       clearBoot(folder);
@@ -148,6 +153,13 @@ void startApp(const StateFolder& folder, BootRecord& record, bool forBoot) {
     }
     throw Failure(message);
   };
+  if (record.window) {
+    try {
+      checkDisplay();
+    } catch (const Failure& e) {
+      fail(e.what());
+    }
+  }
 
   try {
     record.pid = spawnApp(launch);
@@ -193,6 +205,8 @@ void bootDevice(const StateFolder& folder, const BootOptions& o) {
   record.device = type;
   record.appearance = o.appearance;
   record.orientation = o.orientation;
+  record.window = o.window;
+  record.zoom = o.zoom;
   record.app = app;
   record.container = prepareContainer(folder, o);
   record.stdoutPath = o.stdoutPath ? absolutePath(*o.stdoutPath) : folder.defaultStdout();

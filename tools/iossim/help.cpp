@@ -20,9 +20,26 @@ constexpr std::string_view kBootOptions =
     "  --stdout FILE         where the app's stdout goes (default: stdout.log in the state\n"
     "                        folder)\n"
     "  --stderr FILE         likewise for stderr (default: stderr.log)\n"
+    "  --window              show the device in a desktop window on the X display $DISPLAY\n"
+    "  --zoom FACTOR         window pixels per screen pixel, from 0.1 to 2 (with --window;\n"
+    "                        default: the device fits 90% of the screen)\n"
     "APP is the app binary to run; default the project's hello app.\n"
     "Each IOSSIM_CHILD_NAME=value in iossim's environment reaches the app as NAME=value;\n"
     "of the rest only PATH, LANG, DISPLAY and XAUTHORITY do.\n";
+
+constexpr std::string_view kWindowKeys =
+    "In the window (--window), as on Apple's simulator:\n"
+    "  Ctrl+Left, Ctrl+Right  rotate left, right; the window takes the new shape once the\n"
+    "                         0.3 s transition is over\n"
+    "  Ctrl+Shift+A           switch the appearance between light and dark\n"
+    "  Ctrl+Shift+H           home: the app goes to the background, the screen turns black\n"
+    "  click, at home         launch the app again\n"
+    "  Ctrl+S                 save a screenshot PNG (native pixels) in the current folder; the\n"
+    "                         device's console (stdout) says where\n"
+    "  mouse button 1         one finger: press, drag and release are touches\n"
+    "  closing the window     shuts the device down (the app is told it will terminate)\n"
+    "Every other command works on a device in a window as on a headless one; `io screenshot`\n"
+    "saves the screen in native pixels, not the scaled window.\n";
 
 constexpr std::string_view kDeviceNote =
     "DEVICE, where a command takes it, is `booted` or the booted device's name, and may be\n"
@@ -34,14 +51,16 @@ const std::array<CommandHelp, 17> kCommands = {{
     {"boot",
      "boot [--device NAME | --device-file FILE] [--appearance dark|light] [--orientation "
      "portrait|landscape-left|landscape-right] [--container DIR] [--stdout FILE] [--stderr "
-     "FILE] [APP]",
+     "FILE] [--window [--zoom FACTOR]] [APP]",
      "start a device and launch an app on it",
      "Returns once the app has presented its first frame; fails with the app's exit status if\n"
      "it ends before that, or after 30 s without a frame.\n"},
     {"run",
      "run [boot options] [APP] --screenshot FILE.png",
      "boot, save a screenshot, shut down",
-     "Shuts the device down also when the screenshot fails. Boot options as for `iossim boot`.\n"},
+     "Shuts the device down also when the screenshot fails. Boot options as for `iossim boot`.\n"
+     "With --window it prints the screenshot's path, then stays, showing the device's console,\n"
+     "until the window is closed (or iossim is interrupted), and shuts the device down.\n"},
     {"ui", "ui [DEVICE] appearance [dark|light]",
      "print or switch the system appearance",
      "Without a mode prints the appearance in force; with one switches to it (the app sees a\n"
@@ -106,7 +125,8 @@ std::string overviewHelp() {
 std::string commandHelp(const CommandHelp& c) {
   std::string text = "usage: iossim " + std::string(c.usage) + "\n" + std::string(c.summary) +
                      ".\n" + std::string(c.details);
-  if (c.name == "boot" || c.name == "run") text += std::string(kBootOptions);
+  if (c.name == "boot" || c.name == "run")
+    text += std::string(kBootOptions) + std::string(kWindowKeys);
   if (c.usage.find("DEVICE") != std::string_view::npos) text += std::string(kDeviceNote);
   return text;
 }

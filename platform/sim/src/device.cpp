@@ -238,8 +238,12 @@ void Device::run(std::unique_ptr<ios::ApplicationDelegate> delegate) {
       }
     }
     // The view's context exists before the app runs, as the drawing view's would.
-    surface_ =
-        std::make_unique<DisplaySurface>(pixelWidth(orientation_), pixelHeight(orientation_));
+    if (config_.window) {
+      openWindow();
+    } else {
+      surface_ =
+          std::make_unique<DisplaySurface>(pixelWidth(orientation_), pixelHeight(orientation_));
+    }
   } catch (const std::exception& e) {
     fatal(e.what(), 1);
   }
@@ -283,6 +287,7 @@ void Device::displayRefresh() {
 bool Device::present() {
   if (state_ == ios::ApplicationState::Background || !surface_) return false;
   surface_->present();
+  if (window_) afterWindowDrawn();
   std::int64_t now = monotonicNs();
   ++frames_;
   if (!firstPresentNs_) firstPresentNs_ = now;
@@ -304,8 +309,10 @@ void Device::resignActive() {
 
 void Device::enterBackground() {
   if (state_ == ios::ApplicationState::Active) resignActive();
+  cancelPointerTouch();
   stopDisplayLink();
   state_ = ios::ApplicationState::Background;
+  showWindow();  // the home screen: black
   gl::setBackground(true);
   trace("didEnterBackground");
   delegate_->didEnterBackground();
@@ -314,6 +321,7 @@ void Device::enterBackground() {
 void Device::enterForeground() {
   state_ = ios::ApplicationState::Inactive;
   gl::setBackground(false);
+  showWindow();  // the last frame, until the app draws a new one
   startDisplayLink();
   becomeActive();
 }
@@ -489,6 +497,7 @@ void Device::completeRotation() {
   } catch (const std::exception& e) {
     fatal(e.what(), 1);
   }
+  fitWindow();
   const ios::Size size = pointSize(orientation_);
   trace("viewDidTransitionToSize");
   tellRootViewControllers([size](ios::ViewController& vc) { vc.viewDidTransitionToSize(size); });

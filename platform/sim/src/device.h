@@ -14,6 +14,7 @@
 
 #include "control_server.h"
 #include "display_surface.h"
+#include "screen_window.h"
 #include "sim/control_command.h"
 #include "sim/device_config.h"
 #include "sim/run_loop.h"
@@ -134,10 +135,21 @@ class Device final : public ios::Application,
   void multitouch(int fingers, Reply reply);
   void screenshot(const ControlServer::Reply& reply);
 
+  // The screen in a window (window_mode.cpp).
+  void openWindow();
+  void showWindow();
+  void fitWindow();
+  void afterWindowDrawn();
+  void onShortcut(ScreenWindow::Shortcut shortcut);
+  void onPointer(ScreenWindow::Pointer pointer, double x, double y);
+  void cancelPointerTouch();
+  void saveScreenshotFile();
+
   DeviceConfig config_;
   std::string documents_;
   std::unique_ptr<RunLoop> loop_;
   std::unique_ptr<ControlServer> server_;
+  std::unique_ptr<ScreenWindow> window_;  // before the surface, which draws into it
   std::unique_ptr<DisplaySurface> surface_;
   std::unique_ptr<ios::ApplicationDelegate> delegate_;
   std::vector<std::unique_ptr<DeviceWindow>> windows_;
@@ -162,6 +174,11 @@ class Device final : public ios::Application,
   std::uint64_t touchesDelivered_ = 0;
   std::uint64_t nextTouchIdentity_ = 1;
   int touchesDown_ = 0;
+
+  double zoom_ = 1;                      // window pixels per native pixel
+  std::optional<Finger> pointerFinger_;  // the mouse's, while button 1 is down
+  ios::Touch pointerAt_;                 // where it was last
+  bool pointerLaunched_ = false;         // this press brought the app back; no touch
 };
 
 }  // namespace sim

@@ -17,6 +17,12 @@ namespace {
   throw std::runtime_error(std::string(variable) + ": " + what);
 }
 
+std::string formatZoom(double zoom) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, zoom);
+  return std::string(text, end);
+}
+
 }  // namespace
 
 DeviceConfig readDeviceConfig(const EnvironmentLookup& getenv) {
@@ -83,6 +89,26 @@ DeviceConfig readDeviceConfig(const EnvironmentLookup& getenv) {
 
   if (const char* v = getenv("IOSSIM_TRACE"); v != nullptr) {
     config.trace = std::string_view(v) == "1";
+  }
+
+  if (const char* v = getenv("IOSSIM_WINDOW"); v != nullptr && *v != '\0') {
+    std::string_view value(v);
+    if (value != "1" && value != "0")
+      fail("IOSSIM_WINDOW", "\"" + std::string(value) + "\" is neither 1 nor 0");
+    config.window = value == "1";
+  }
+
+  if (const char* v = getenv("IOSSIM_ZOOM"); v != nullptr && *v != '\0') {
+    std::string_view value(v);
+    double zoom = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), zoom);
+    // The negated test also refuses NaN.
+    if (ec != std::errc() || end != value.data() + value.size() ||
+        !(zoom >= kMinZoom && zoom <= kMaxZoom)) {
+      fail("IOSSIM_ZOOM", "\"" + std::string(value) + "\" is not a number from " +
+                              formatZoom(kMinZoom) + " to " + formatZoom(kMaxZoom));
+    }
+    config.zoom = zoom;
   }
   return config;
 }

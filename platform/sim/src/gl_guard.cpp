@@ -58,6 +58,25 @@ void realReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum form
   f(x, y, width, height, format, type, pixels);
 }
 
+void realClear(GLbitfield mask) {
+  static const auto f = reinterpret_cast<void(GL_APIENTRY*)(GLbitfield)>(realFunction("glClear"));
+  f(mask);
+}
+
+void realDrawArrays(GLenum mode, GLint first, GLsizei count) {
+  static const auto f =
+      reinterpret_cast<void(GL_APIENTRY*)(GLenum, GLint, GLsizei)>(realFunction("glDrawArrays"));
+  f(mode, first, count);
+}
+
+void realTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
+                    GLint border, GLenum format, GLenum type, const void* pixels) {
+  static const auto f =
+      reinterpret_cast<void(GL_APIENTRY*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum,
+                                          GLenum, const void*)>(realFunction("glTexImage2D"));
+  f(target, level, internalformat, width, height, border, format, type, pixels);
+}
+
 void linkGuard() {}
 
 }  // namespace sim::gl

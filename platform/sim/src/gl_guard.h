@@ -14,6 +14,11 @@ void setBackground(bool background);
 void realFinish();
 void realReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                     void* pixels);
+// What showing the screen in a window takes; it also runs while the app is in the background.
+void realClear(GLbitfield mask);
+void realDrawArrays(GLenum mode, GLint first, GLsizei count);
+void realTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
+                    GLint border, GLenum format, GLenum type, const void* pixels);
 
 // Ends the app, as iOS does, when `function` is called in the background.
 void check(const char* function);
