@@ -25,10 +25,12 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD)
 
-# Boots the default device headless, launches the app, saves its screen and shuts down.
+# Boots the default device, launches the app and saves its screen. Headless it shuts down at
+# once; with an X display that answers, the device stays in a window until that is closed.
+HAVE_DISPLAY = $(shell [ -n "$$DISPLAY" ] && xdpyinfo >/dev/null 2>&1 && echo yes)
 run: build
-	$(BUILD)/tools/iossim/iossim run --screenshot $(BUILD)/screen.png
-	@echo "screen: $(abspath $(BUILD)/screen.png)"
+	$(BUILD)/tools/iossim/iossim run $(if $(HAVE_DISPLAY),--window )--screenshot $(BUILD)/screen.png
+	@$(if $(HAVE_DISPLAY),:,echo "screen: $(abspath $(BUILD)/screen.png)")
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j2
