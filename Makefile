@@ -32,8 +32,15 @@ run: build
 	$(BUILD)/tools/iossim/iossim run $(if $(HAVE_DISPLAY),--window )--screenshot $(BUILD)/screen.png
 	@$(if $(HAVE_DISPLAY),:,echo "screen: $(abspath $(BUILD)/screen.png)")
 
+# A sanitizer report fails the run: in the test programs, and in the apps iossim starts (they get
+# only IOSSIM_CHILD_* variables). Mesa is not instrumented: tests/tsan.supp names its frames.
+SANITIZER_OPTIONS = halt_on_error=1:print_stacktrace=1
+SANITIZER_ENV = ASAN_OPTIONS=$(SANITIZER_OPTIONS) UBSAN_OPTIONS=$(SANITIZER_OPTIONS) \
+	TSAN_OPTIONS=$(SANITIZER_OPTIONS):suppressions=$(CURDIR)/tests/tsan.supp
+TEST_ENV = $(SANITIZER_ENV) $(addprefix IOSSIM_CHILD_,$(SANITIZER_ENV))
+
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j2
+	env $(TEST_ENV) ctest --test-dir $(BUILD) --output-on-failure -j2
 
 clean:
 	rm -rf $(BUILD)

@@ -55,6 +55,12 @@ IossimSession::~IossimSession() {
       EXPECT_FALSE(processAlive(pid)) << "the app (pid " << pid << ") outlived shutdown";
     }
   }
+  // A sanitizer in the app reports on its stderr; whatever the test expected there, a report
+  // is a fault of its own.
+  const std::string appErr = readFile(home_ + "/stderr.log");
+  for (const char* mark : {"Sanitizer", "runtime error:"}) {
+    EXPECT_EQ(appErr.find(mark), std::string::npos) << "the app's stderr:\n" << appErr;
+  }
   std::error_code ec;
   fs::remove_all(work_, ec);
 }
