@@ -1,7 +1,7 @@
 // The toolkit's optional settings and their decoding from the bytes of a settings file.
 //
-// Decoding is a pure function so it can be fed anything: it never throws, never allocates
-// beyond what the input holds, and keeps every key that decoded even when another did not.
+// Decoding is a pure function so it can be fed anything: it never throws, reads only the bytes
+// it is given, and keeps every key that decoded even when another did not.
 #pragma once
 
 #include <optional>

@@ -535,6 +535,12 @@ void Device::deliver(const std::vector<Finger>& fingers, ios::TouchPhase phase,
   }
   if (batch.empty() || key_ == nullptr || key_->rootViewController() == nullptr) return;
   touchesDelivered_ += batch.size();
+  if (config_.trace) {
+    static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
+    std::string line = std::string("touchesChanged ") + kPhases[static_cast<int>(phase)];
+    for (const ios::Touch& t : batch) line += " " + formatNumber(t.x) + "," + formatNumber(t.y);
+    trace(line.c_str());
+  }
   key_->rootViewController()->touchesChanged(batch);
 }
 
