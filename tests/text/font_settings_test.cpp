@@ -258,3 +258,27 @@ TEST_F(FontSettingsTest, GlyphsMissingFromTheFontComeFromTheBuiltInFont) {
 
 }  // namespace
 }  // namespace sprig
+
+namespace sprig {
+namespace {
+
+// A theme change empties the caches and loads the fonts again: a font that failed is not
+// reported again until the fonts are set anew, and a different failure is.
+TEST(FontFailureReports, OncePerSettingNotPerCacheClear) {
+  test::ErrorCapture errors;
+  TextEngine engine;
+  const std::filesystem::path missing =
+      std::filesystem::temp_directory_path() / "sprig-no-such-dir" / "Gone-Regular.ttf";
+  engine.setFonts({missing, ""});
+  for (int i = 0; i < 3; ++i) {
+    engine.clearCaches();
+    engine.measure("Hello World!", 14, TextStyle::Regular);
+  }
+  EXPECT_EQ(errors.entries.size(), 1u);
+  engine.setFonts({missing, ""});
+  engine.measure("Hello World!", 14, TextStyle::Regular);
+  EXPECT_EQ(errors.entries.size(), 2u);
+}
+
+}  // namespace
+}  // namespace sprig

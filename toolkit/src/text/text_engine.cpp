@@ -100,7 +100,7 @@ struct Layout {
 
 struct TextEngine::Impl {
   // A style's own font, loaded on first use; `tried` stays set after a failed load so the
-  // failure is logged once and the style quietly keeps the built-in font.
+  // style quietly keeps the built-in font until the caches are next emptied.
   struct StyleFont {
     std::unique_ptr<FontFace> face;
     bool tried = false;
@@ -110,6 +110,9 @@ struct TextEngine::Impl {
   std::unique_ptr<FontFace> builtin;
   FontSettings settings;
   std::array<StyleFont, kStyles> styleFonts;
+  // The failure logged for each style since the fonts were last set. Emptying the caches on a
+  // theme change loads the fonts again; the same failure then is not news, a different one is.
+  std::array<std::string, kStyles> loggedFailures;
   std::map<std::tuple<std::string, float, int>, TextMetrics> measured;
 
   Impl() {
@@ -134,7 +137,9 @@ struct TextEngine::Impl {
         FontFace::Opened opened = FontFace::fromFile(library.get(), path);
         if (opened.face) {
           font.face = std::move(opened.face);
-        } else {
+          loggedFailures[slot].clear();
+        } else if (opened.error != loggedFailures[slot]) {
+          loggedFailures[slot] = opened.error;
           logError("Error loading specified font", opened.error);
         }
       }
@@ -254,6 +259,7 @@ TextEngine::~TextEngine() = default;
 
 void TextEngine::setFonts(FontSettings fonts) {
   impl_->settings = std::move(fonts);
+  impl_->loggedFailures = {};
   clearCaches();
 }
 
