@@ -455,6 +455,9 @@ std::string Device::statusJson() const {
     j["first_frame_ms"] = std::round(static_cast<double>(*firstPresentNs_ - startNs) / 1e3) / 1e3;
   }
   if (lastPresentNs_) j["last_present_ns"] = *lastPresentNs_;
+  j["last_trait_change_ns"] = lastTraitChangeNs_ ? nlohmann::json(*lastTraitChangeNs_) : nullptr;
+  j["last_transition_end_ns"] =
+      lastTransitionEndNs_ ? nlohmann::json(*lastTransitionEndNs_) : nullptr;
   return j.dump();
 }
 
@@ -463,6 +466,7 @@ void Device::setAppearance(bool dark, Reply reply) {
     dark_ = dark;
     // Delivered in every state: iOS also switches a background app, to take its snapshots.
     trace("traitCollectionDidChange");
+    lastTraitChangeNs_ = monotonicNs();
     tellRootViewControllers([](ios::ViewController& vc) { vc.traitCollectionDidChange(); });
   }
   reply(std::string("ok {\"appearance\":\"") + (dark_ ? "dark" : "light") + "\"}");
@@ -500,6 +504,7 @@ void Device::completeRotation() {
   fitWindow();
   const ios::Size size = pointSize(orientation_);
   trace("viewDidTransitionToSize");
+  lastTransitionEndNs_ = monotonicNs();
   tellRootViewControllers([size](ios::ViewController& vc) { vc.viewDidTransitionToSize(size); });
 }
 

@@ -170,6 +170,8 @@ class Device final : public ios::Application,
 
   std::uint64_t frames_ = 0;
   std::optional<std::int64_t> firstPresentNs_, lastPresentNs_;
+  // When the app was last told of a trait change, and of a completed size transition.
+  std::optional<std::int64_t> lastTraitChangeNs_, lastTransitionEndNs_;
   std::uint64_t screenUpdates_ = 0;
   std::uint64_t touchesDelivered_ = 0;
   std::uint64_t nextTouchIdentity_ = 1;
