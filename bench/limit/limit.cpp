@@ -3,13 +3,14 @@
 // one 263 x 62 texture of precomputed coverage; clear, draw, present, finish.
 //
 // It is the yardstick of the benchmarks, not part of the product. It prints, as JSON, the time
-// from process start to the presented frame and its peak RSS.
+// from process start to the presented frame, the CPU time used until then, and its peak RSS.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <sys/resource.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -45,12 +46,28 @@ GLuint compile(GLenum type, const char* source) {
   return shader;
 }
 
+// The spawner's clock reading stands for the process start, as it does for the app.
+long long startNs() {
+  const long long now = monotonicNs();
+  const char* spawn = std::getenv("IOSSIM_SPAWN_NS");
+  if (spawn == nullptr) return now;
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(spawn, &end, 10);
+  if (*spawn == '\0' || *end != '\0' || errno != 0 || value < 0 || value > now) {
+    std::fprintf(stderr,
+                 "limit: IOSSIM_SPAWN_NS must be CLOCK_MONOTONIC nanoseconds of the past, not "
+                 "\"%s\"\n",
+                 spawn);
+    std::exit(2);
+  }
+  return value;
+}
+
 }  // namespace
 
 int main() {
-  // The spawner's clock reading stands for the process start, as it does for the app.
-  const char* spawn = std::getenv("IOSSIM_SPAWN_NS");
-  const long long start = spawn ? std::atoll(spawn) : monotonicNs();
+  const long long start = startNs();
 
   auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
       eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -58,9 +75,19 @@ int main() {
   EGLDisplay display =
       getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) fail("eglInitialize");
-  const EGLint configAttrs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                EGL_OPENGL_ES2_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
+  const EGLint configAttrs[] = {EGL_SURFACE_TYPE,
+                                EGL_PBUFFER_BIT,
+                                EGL_RENDERABLE_TYPE,
+                                EGL_OPENGL_ES2_BIT,
+                                EGL_RED_SIZE,
+                                8,
+                                EGL_GREEN_SIZE,
+                                8,
+                                EGL_BLUE_SIZE,
+                                8,
+                                EGL_ALPHA_SIZE,
+                                8,
+                                EGL_NONE};
   EGLConfig config;
   EGLint count = 0;
   if (!eglChooseConfig(display, configAttrs, &config, 1, &count) || count != 1) fail("config");
@@ -91,8 +118,11 @@ uniform sampler2D u_texture;
 varying vec2 v_texCoord;
 void main() { gl_FragColor = texture2D(u_texture, v_texCoord); })"));
   glLinkProgram(program);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked) fail("program link");
 
-  // Coverage to premultiplied #212121 on white's light theme.
+  // Coverage to the light theme's #212121, premultiplied and rounded as the text engine does.
   const std::size_t pixels = static_cast<std::size_t>(kTextWidth) * kTextHeight;
   if (static_cast<std::size_t>(greeting_coverage_end - greeting_coverage) != pixels) {
     fail("coverage size");
@@ -100,7 +130,7 @@ void main() { gl_FragColor = texture2D(u_texture, v_texCoord); })"));
   std::vector<unsigned char> rgba(pixels * 4);
   for (std::size_t i = 0; i < pixels; ++i) {
     const unsigned c = greeting_coverage[i];
-    const auto v = static_cast<unsigned char>((33 * c + 127) / 255);
+    const auto v = static_cast<unsigned char>((33 * c * 255 + 255 * 255 / 2) / (255 * 255));
     rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = v;
     rgba[i * 4 + 3] = static_cast<unsigned char>(c);
   }
@@ -138,7 +168,11 @@ void main() { gl_FragColor = texture2D(u_texture, v_texCoord); })"));
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("{\"first_frame_ms\": %.3f, \"peak_rss_kib\": %ld}\n",
-              static_cast<double>(presented - start) / 1e6, usage.ru_maxrss);
+  const auto ms = [](const timeval& tv) {
+    return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3;
+  };
+  std::printf("{\"first_frame_ms\": %.3f, \"cpu_ms\": %.3f, \"peak_rss_kib\": %ld}\n",
+              static_cast<double>(presented - start) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime),
+              usage.ru_maxrss);
   return 0;
 }
