@@ -25,6 +25,8 @@ TEST(DeviceConfig, AFreshDeviceWithoutSettings) {
   EXPECT_TRUE(c.socketPath.empty());
   EXPECT_FALSE(c.spawnNs.has_value());
   EXPECT_FALSE(c.trace);
+  EXPECT_FALSE(c.window);
+  EXPECT_FALSE(c.zoom.has_value());
 }
 
 TEST(DeviceConfig, ReadsEverySetting) {
@@ -36,6 +38,8 @@ TEST(DeviceConfig, ReadsEverySetting) {
       {"IOSSIM_SOCKET", "/run/x/control.sock"},
       {"IOSSIM_SPAWN_NS", "123456789"},
       {"IOSSIM_TRACE", "1"},
+      {"IOSSIM_WINDOW", "1"},
+      {"IOSSIM_ZOOM", "0.35"},
   });
   EXPECT_EQ(c.type.name, "T");
   EXPECT_TRUE(c.dark);
@@ -44,6 +48,12 @@ TEST(DeviceConfig, ReadsEverySetting) {
   EXPECT_EQ(c.socketPath, "/run/x/control.sock");
   EXPECT_EQ(c.spawnNs, 123456789);
   EXPECT_TRUE(c.trace);
+  EXPECT_TRUE(c.window);
+  EXPECT_EQ(c.zoom, 0.35);
+  // Both bounds of the zoom are allowed; IOSSIM_WINDOW=0 is headless.
+  EXPECT_EQ(read({{"IOSSIM_ZOOM", "0.1"}}).zoom, kMinZoom);
+  EXPECT_EQ(read({{"IOSSIM_ZOOM", "2"}}).zoom, kMaxZoom);
+  EXPECT_FALSE(read({{"IOSSIM_WINDOW", "0"}}).window);
   // A built-in type may be named.
   EXPECT_EQ(read({{"IOSSIM_DEVICE", "iPhone SE (3rd generation)"}}).type.scale, 2);
 }
@@ -59,6 +69,13 @@ TEST(DeviceConfig, RejectsBadValuesNamingTheVariable) {
       {{{"IOSSIM_SPAWN_NS", "12x"}}, "IOSSIM_SPAWN_NS"},
       {{{"IOSSIM_SPAWN_NS", "-5"}}, "IOSSIM_SPAWN_NS"},
       {{{"IOSSIM_SPAWN_NS", "0"}}, "IOSSIM_SPAWN_NS"},
+      {{{"IOSSIM_WINDOW", "yes"}}, "IOSSIM_WINDOW: \"yes\" is neither 1 nor 0"},
+      {{{"IOSSIM_ZOOM", "0.09"}}, "IOSSIM_ZOOM: \"0.09\" is not a number from 0.1 to 2"},
+      {{{"IOSSIM_ZOOM", "2.01"}}, "IOSSIM_ZOOM"},
+      {{{"IOSSIM_ZOOM", "nan"}}, "IOSSIM_ZOOM"},
+      {{{"IOSSIM_ZOOM", "inf"}}, "IOSSIM_ZOOM"},
+      {{{"IOSSIM_ZOOM", "-1"}}, "IOSSIM_ZOOM"},
+      {{{"IOSSIM_ZOOM", "0.5x"}}, "IOSSIM_ZOOM"},
   };
   for (const auto& [env, part] : table) {
     SCOPED_TRACE(part);

@@ -1,0 +1,462 @@
+// The device in a window, end to end: the real hello booted by the real iossim with --window on
+// an Xvfb of the test's own, driven with real X input (xdotool) and looked at with captures of
+// the X display (xwd), next to what `iossim status` and `io screenshot` say.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <regex>
+#include <sstream>
+
+#include "iossim_session.h"
+#include "x_server.h"
+#include "xwd_image.h"
+
+namespace window_test {
+namespace {
+
+namespace fs = std::filesystem;
+using device_test::Image;
+using device_test::IossimSession;
+using device_test::processAlive;
+using device_test::readFile;
+using device_test::Result;
+using device_test::Rgba;
+
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+// iPhone 14, the default device: 390 x 844 points at 3x.
+constexpr double kPointsWide = 390, kPointsHigh = 844;
+constexpr int kPixelsWide = 1170, kPixelsHigh = 2532;
+
+int scaled(int pixels, double zoom) { return static_cast<int>(std::lround(pixels * zoom)); }
+
+// The default: the device's height is 90% of the screen's.
+double fittingZoom() { return 0.9 * std::min(kScreenWidth, kScreenHeight) / kPixelsHigh; }
+
+int luminance(Rgba c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; }
+
+// The window's picture against the device's screen shrunk to the window's size by averaging:
+// the mean difference per channel (0..255) over every pixel, and over the pixels where the
+// screen shows ink (text), which are few, so that a window without its text cannot pass.
+struct Likeness {
+  double all = 0, ink = 0;
+  long inkPixels = 0;
+};
+
+Likeness compare(const Image& window, const Image& screen) {
+  Likeness l;
+  const Rgba background = screen.at(0, 0);
+  double all = 0, ink = 0;
+  for (int y = 0; y < window.height; ++y) {
+    const int y0 = y * screen.height / window.height;
+    const int y1 = std::max(y0 + 1, (y + 1) * screen.height / window.height);
+    for (int x = 0; x < window.width; ++x) {
+      const int x0 = x * screen.width / window.width;
+      const int x1 = std::max(x0 + 1, (x + 1) * screen.width / window.width);
+      double sum[3] = {0, 0, 0};
+      for (int sy = y0; sy < y1; ++sy) {
+        for (int sx = x0; sx < x1; ++sx) {
+          const Rgba c = screen.at(sx, sy);
+          sum[0] += c.r;
+          sum[1] += c.g;
+          sum[2] += c.b;
+        }
+      }
+      const double n = static_cast<double>((x1 - x0) * (y1 - y0));
+      const Rgba got = window.at(x, y);
+      const double expected[3] = {sum[0] / n, sum[1] / n, sum[2] / n};
+      const double diff = (std::abs(got.r - expected[0]) + std::abs(got.g - expected[1]) +
+                           std::abs(got.b - expected[2])) /
+                          3;
+      all += diff;
+      const double fromBackground =
+          std::max({std::abs(expected[0] - background.r), std::abs(expected[1] - background.g),
+                    std::abs(expected[2] - background.b)});
+      if (fromBackground > 64) {
+        ink += diff;
+        ++l.inkPixels;
+      }
+    }
+  }
+  l.all = all / (static_cast<double>(window.width) * window.height);
+  l.ink = l.inkPixels > 0 ? ink / static_cast<double>(l.inkPixels) : 0;
+  return l;
+}
+
+bool like(const Likeness& l) { return l.all < 1 && l.ink < 40 && l.inkPixels > 50; }
+
+std::string describe(const Likeness& l) {
+  std::ostringstream text;
+  text << "mean difference " << l.all << ", on " << l.inkPixels << " ink pixels " << l.ink;
+  return text.str();
+}
+
+bool allBlack(const Image& image) {
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+    if (image.rgba[i] != 0 || image.rgba[i + 1] != 0 || image.rgba[i + 2] != 0) return false;
+  return true;
+}
+
+struct TouchLine {
+  std::string phase;
+  double x = 0, y = 0;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XServer::available())
+      GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+    x_.emplace(kScreenWidth, kScreenHeight);
+    // The app saves its Ctrl+S screenshots in iossim's current folder: the test's scratch.
+    cwd_ = fs::current_path();
+    fs::current_path(s_.work());
+  }
+
+  void TearDown() override {
+    if (!cwd_.empty()) fs::current_path(cwd_);
+  }
+
+  // iossim on this test's display; the device traces its callbacks (touches with points).
+  Result iossim(std::vector<std::string> args) const {
+    return s_.iossim(args, {"DISPLAY=" + x_->display(), "IOSSIM_CHILD_IOSSIM_TRACE=1"});
+  }
+
+  void boot(const std::vector<std::string>& options) const {
+    std::vector<std::string> args = {"boot", "--window"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(HELLO_BINARY);
+    Result r = iossim(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.err, "");
+  }
+
+  // The device's window once it is mapped at this size.
+  WindowInfo windowOfSize(int width, int height) const {
+    std::optional<WindowInfo> w;
+    const bool sized = IossimSession::waitUntil([&] {
+      w = findDeviceWindow(x_->display());
+      return w && w->width == width && w->height == height;
+    });
+    EXPECT_TRUE(sized) << "no " << width << " x " << height << " window; "
+                       << (w ? std::to_string(w->width) + " x " + std::to_string(w->height)
+                             : std::string("none"));
+    return w.value_or(WindowInfo{});
+  }
+
+  Image capture(const WindowInfo& w) const {
+    ToolRun r = runTool({"xwd", "-root", "-silent"}, x_->display());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    if (r.exitCode != 0) return {};
+    return crop(readXwd(r.out), w.x, w.y, w.width, w.height);
+  }
+
+  // Polls until the window shows `screen`, as a window updated at the next swap does.
+  void expectShows(const WindowInfo& w, const Image& screen) const {
+    Likeness last;
+    const bool shown = IossimSession::waitUntil([&] {
+      last = compare(capture(w), screen);
+      return like(last);
+    });
+    EXPECT_TRUE(shown) << "the window does not show the screen: " << describe(last);
+  }
+
+  void xdotool(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ToolRun r = runTool(argv, x_->display());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+  }
+
+  // Keys go to the window under the pointer: there is no window manager to give focus.
+  // `keys`: xdotool's key sequences, separated by spaces.
+  void key(const WindowInfo& w, const std::string& keys) const {
+    std::vector<std::string> args = {"mousemove", "--window", std::to_string(w.id),
+                                     "5",         "5",        "key"};
+    std::istringstream words(keys);
+    for (std::string k; words >> k;) args.push_back(k);
+    xdotool(args);
+  }
+
+  std::vector<std::string> console() const {
+    std::vector<std::string> lines;
+    std::istringstream text(readFile(s_.home() + "/stdout.log"));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+
+  std::vector<TouchLine> touches() const {
+    static const std::regex kTouch(R"(iossim: touchesChanged (\w+) ([0-9.e+-]+),([0-9.e+-]+))");
+    std::vector<TouchLine> out;
+    for (const std::string& line : console()) {
+      std::smatch m;
+      if (std::regex_match(line, m, kTouch))
+        out.push_back({m[1].str(), std::stod(m[2].str()), std::stod(m[3].str())});
+    }
+    return out;
+  }
+
+  nlohmann::json statusWhen(const std::function<bool(const nlohmann::json&)>& condition) const {
+    nlohmann::json j;
+    const bool reached = IossimSession::waitUntil([&] {
+      j = s_.status();
+      return condition(j);
+    });
+    EXPECT_TRUE(reached) << "status: " << j.dump();
+    return j;
+  }
+
+  std::optional<XServer> x_;  // outlives the session, which shuts the device down first
+  IossimSession s_;
+  fs::path cwd_;
+};
+
+TEST_F(WindowTest, ShowsTheScreenScaledAndTakesTheShortcutsAndTheMouse) {
+  boot({});
+  const double zoom = fittingZoom();
+  WindowInfo w = windowOfSize(scaled(kPixelsWide, zoom), scaled(kPixelsHigh, zoom));
+  ASSERT_NE(w.id, 0u);
+  EXPECT_EQ(w.title, "iPhone 14 \u2014 iossim");
+
+  // Light and portrait: the window is the native screen, shrunk.
+  Image shot = s_.screenshot();
+  ASSERT_EQ(shot.width, kPixelsWide);
+  ASSERT_EQ(shot.height, kPixelsHigh);
+  expectShows(w, shot);
+  if (const char* picture = std::getenv("SPRIG_WINDOW_PICTURE")) writePng(picture, capture(w));
+
+  // Ctrl+Shift+A: dark.
+  int frames = s_.status()["frames"].get<int>();
+  key(w, "ctrl+shift+a");
+  statusWhen([&](const auto& j) { return j["appearance"] == "dark" && j["frames"] > frames; });
+  shot = s_.screenshot();
+  EXPECT_LT(luminance(shot.at(0, 0)), 64);
+  expectShows(w, shot);
+
+  // Ctrl+Right: landscape-right, and the window takes its shape once the transition is over.
+  frames = s_.status()["frames"].get<int>();
+  key(w, "ctrl+Right");
+  statusWhen([&](const auto& j) {
+    return j["orientation"] == "landscape-right" && j["transitioning"] == false &&
+           j["frames"] > frames;
+  });
+  w = windowOfSize(scaled(kPixelsHigh, zoom), scaled(kPixelsWide, zoom));
+  shot = s_.screenshot();
+  ASSERT_EQ(shot.width, kPixelsHigh);
+  ASSERT_EQ(shot.height, kPixelsWide);
+  expectShows(w, shot);
+
+  // A drag: one finger, in landscape points, through the zoom.
+  const std::string id = std::to_string(w.id);
+  xdotool({"mousemove", "--window", id, "100", "50", "mousedown", "1", "mousemove", "--window", id,
+           "300", "200", "mouseup", "1"});
+  ASSERT_TRUE(IossimSession::waitUntil([&] {
+    auto t = touches();
+    return !t.empty() && t.back().phase == "ended";
+  }));
+  const std::vector<TouchLine> drag = touches();
+  ASSERT_GE(drag.size(), 3u);
+  EXPECT_EQ(drag.front().phase, "began");
+  EXPECT_TRUE(std::any_of(drag.begin(), drag.end(), [](auto& t) { return t.phase == "moved"; }));
+  // Landscape: 844 x 390 points over the window; within one window pixel of its centre.
+  const double ptX = kPointsHigh / w.width, ptY = kPointsWide / w.height;
+  EXPECT_NEAR(drag.front().x, 100.5 * ptX, ptX);
+  EXPECT_NEAR(drag.front().y, 50.5 * ptY, ptY);
+  EXPECT_NEAR(drag.back().x, 300.5 * ptX, ptX);
+  EXPECT_NEAR(drag.back().y, 200.5 * ptY, ptY);
+
+  // Ctrl+Shift+H: home, where the screen is plain black.
+  const int touchCount = s_.status()["touches"].get<int>();
+  key(w, "ctrl+shift+h");
+  statusWhen([](const auto& j) { return j["state"] == "background"; });
+  EXPECT_TRUE(IossimSession::waitUntil([&] { return allBlack(capture(w)); }))
+      << "the window is not black at home";
+
+  // A click at home launches the app again, and is no touch.
+  xdotool({"click", "1"});
+  statusWhen([](const auto& j) { return j["state"] == "active"; });
+  expectShows(w, s_.screenshot());
+  EXPECT_EQ(s_.status()["touches"].get<int>(), touchCount);
+
+  // Ctrl+S: the native screen as a PNG in the current folder; the console says where.
+  key(w, "ctrl+s");
+  const std::regex kSaved("iossim: screenshot saved to (.*)");
+  std::string saved;
+  ASSERT_TRUE(IossimSession::waitUntil([&] {
+    for (const std::string& line : console()) {
+      std::smatch m;
+      if (std::regex_match(line, m, kSaved)) saved = m[1].str();
+    }
+    return !saved.empty();
+  })) << readFile(s_.home() + "/stderr.log");
+  EXPECT_EQ(fs::path(saved).parent_path(), fs::path(s_.work()));
+  EXPECT_TRUE(std::regex_match(
+      fs::path(saved).filename().string(),
+      std::regex(R"(iPhone-14-screenshot-\d{4}-\d\d-\d\d-at-\d\d\.\d\d\.\d\d\.png)")))
+      << saved;
+  const Image file = device_test::readPng(saved);
+  shot = s_.screenshot();
+  EXPECT_EQ(file.width, kPixelsHigh);
+  EXPECT_EQ(file.height, kPixelsWide);
+  EXPECT_TRUE(file.rgba == shot.rgba) << "Ctrl+S saved something else than io screenshot";
+
+  nlohmann::json end = s_.status();
+  EXPECT_EQ(end["state"], "active");
+  EXPECT_EQ(end["appearance"], "dark");
+  EXPECT_EQ(end["orientation"], "landscape-right");
+}
+
+TEST_F(WindowTest, TheWindowTurnsWithTheDeviceByShortcutOrCommand) {
+  boot({"--zoom", "0.25"});
+  struct Step {
+    const char* keys;     // or else
+    const char* command;  // an iossim rotate
+    const char* orientation;
+  };
+  const Step steps[] = {
+      {"ctrl+Left", nullptr, "landscape-left"},
+      // Past landscape lies upside down, which an iPhone app does not take: it stays.
+      {"ctrl+Left", nullptr, "landscape-left"},
+      {"ctrl+Right", nullptr, "portrait"},
+      {"ctrl+Right", nullptr, "landscape-right"},
+      {"ctrl+Right", nullptr, "landscape-right"},
+      {nullptr, "landscape-left", "landscape-left"},
+      {"ctrl+Right", nullptr, "portrait"},
+  };
+  WindowInfo w = windowOfSize(scaled(kPixelsWide, 0.25), scaled(kPixelsHigh, 0.25));
+  bool dark = false;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.keys ? step.keys : step.command) + " -> " + step.orientation);
+    if (step.keys != nullptr) {
+      // An appearance switch after the keys: once it is seen, the keys have been handled.
+      key(w, std::string(step.keys) + " ctrl+shift+a");
+      dark = !dark;
+      statusWhen([&](const auto& j) { return j["appearance"] == (dark ? "dark" : "light"); });
+    } else {
+      Result r = iossim({"rotate", step.command});
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    statusWhen([&](const auto& j) {
+      return j["orientation"] == step.orientation && j["transitioning"] == false;
+    });
+    const bool portrait = std::string(step.orientation) == "portrait";
+    w = windowOfSize(scaled(portrait ? kPixelsWide : kPixelsHigh, 0.25),
+                     scaled(portrait ? kPixelsHigh : kPixelsWide, 0.25));
+    expectShows(w, s_.screenshot());
+  }
+}
+
+TEST_F(WindowTest, ClosingTheWindowShutsTheDeviceDown) {
+  for (const char* how : {"WM_DELETE_WINDOW", "destroyed"}) {
+    SCOPED_TRACE(how);
+    boot({"--zoom", "0.25"});
+    const WindowInfo w = windowOfSize(scaled(kPixelsWide, 0.25), scaled(kPixelsHigh, 0.25));
+    const int pid = s_.status()["pid"].get<int>();
+    if (std::string(how) == "WM_DELETE_WINDOW") {
+      sendDeleteWindow(x_->display(), w.id);
+    } else {
+      xdotool({"windowclose", std::to_string(w.id)});
+    }
+    EXPECT_TRUE(IossimSession::waitUntil([&] { return !processAlive(pid); }))
+        << "the app outlived its window";
+    const auto lines = console();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "iossim: willTerminate"), lines.end());
+    EXPECT_EQ(s_.status()["state"], "not running");
+    EXPECT_EQ(readFile(s_.home() + "/stderr.log"), "");
+    Result r = iossim({"shutdown"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(findDeviceWindow(x_->display()).has_value());
+  }
+}
+
+TEST_F(WindowTest, ADisplayThatGoesAwayEndsTheDeviceWithOneErrorLine) {
+  boot({"--zoom", "0.25"});
+  windowOfSize(scaled(kPixelsWide, 0.25), scaled(kPixelsHigh, 0.25));
+  const int pid = s_.status()["pid"].get<int>();
+  const std::string display = x_->display();
+  x_->kill();
+  EXPECT_TRUE(IossimSession::waitUntil([&] { return !processAlive(pid); }))
+      << "the app hangs on without its display";
+  EXPECT_EQ(readFile(s_.home() + "/stderr.log"),
+            "iossim device: lost the connection to the X display " + display + "\n");
+  EXPECT_EQ(s_.status()["state"], "not running");
+}
+
+TEST_F(WindowTest, RunWithAWindowStaysUntilTheWindowIsClosed) {
+  const std::string png = s_.work() + "/screen.png";
+  auto run = std::async(std::launch::async, [&] {
+    return runTool({IOSSIM_BINARY, "run", "--window", "--zoom", "0.25", "--screenshot", png},
+                   x_->display(), {"IOSSIM_HOME=" + s_.home()});
+  });
+  const WindowInfo w = windowOfSize(scaled(kPixelsWide, 0.25), scaled(kPixelsHigh, 0.25));
+  ASSERT_TRUE(IossimSession::waitUntil([&] { return fs::exists(png); }));
+  EXPECT_EQ(run.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+      << "run ended with its window open";
+  key(w, "ctrl+s");
+  ASSERT_TRUE(IossimSession::waitUntil([&] {
+    for (const auto& entry : fs::directory_iterator(s_.work()))
+      if (entry.path().filename().string().rfind("iPhone-14-screenshot-", 0) == 0) return true;
+    return false;
+  }));
+  sendDeleteWindow(x_->display(), w.id);
+  const ToolRun r = run.get();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  // The screenshot's path first, then the device's console: where Ctrl+S put its file.
+  EXPECT_EQ(r.out.rfind("screen: " + png + "\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("iossim: screenshot saved to " + s_.work() + "/iPhone-14-screenshot-"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(device_test::readPng(png).width, kPixelsWide);
+  // Shut down on the way out: nothing is booted any more.
+  EXPECT_EQ(s_.iossim({"status"}).err, "iossim: no device is booted\n");
+}
+
+TEST(WindowOptions, BadOnesAreRefusedAndNothingIsBooted) {
+  IossimSession s;
+  struct Case {
+    std::vector<std::string> args;
+    std::string display;
+    int exitCode;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"boot", "--zoom", "0.5"}, ":0", 2, "--zoom is for a device in a --window"},
+      {{"boot", "--window", "--zoom", "0"}, ":0", 2, "--zoom must be from 0.1 to 2, not 0"},
+      {{"boot", "--window", "--zoom", "2.5"}, ":0", 2, "--zoom must be from 0.1 to 2, not 2.5"},
+      {{"boot", "--window", "--zoom", "half"}, ":0", 2, "--zoom must be a number"},
+      {{"boot", "--window", "--zoom", "nan"}, ":0", 2, "--zoom must be a number"},
+      {{"boot", "--window", "--zoom"}, ":0", 2, "--zoom needs a value"},
+      {{"boot", "--window=yes"}, ":0", 2, "--window takes no value"},
+      {{"run", "--window", "--zoom", "-1", "--screenshot", "x.png"}, ":0", 2, "--zoom must be"},
+      {{"boot", "--window"}, "", 1, "--window needs an X display, and DISPLAY is not set"},
+      // No server listens on so high a display number.
+      {{"boot", "--window"}, ":64999", 1, "--window: cannot open the X display :64999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back() + " on DISPLAY=" + c.display);
+    Result r = s.iossim(c.args, {"DISPLAY=" + c.display});
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("iossim: ", 0), 0u) << r.err;
+    EXPECT_EQ(s.iossim({"status"}).err, "iossim: no device is booted\n");
+  }
+}
+
+TEST(WindowOptions, TheHelpListsTheWindowAndItsShortcuts) {
+  IossimSession s;
+  for (const auto& args : {std::vector<std::string>{"help", "boot"}, {"boot", "--help"}}) {
+    Result r = s.iossim(args);
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* part : {"--window", "--zoom FACTOR", "Ctrl+Left, Ctrl+Right", "Ctrl+Shift+A",
+                             "Ctrl+Shift+H", "click, at home", "Ctrl+S", "closing the window"})
+      EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  }
+}
+
+}  // namespace
+}  // namespace window_test
