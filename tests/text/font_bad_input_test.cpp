@@ -1,0 +1,128 @@
+// Font paths that lead nowhere useful, beyond bad file contents: loops, special files, an
+// empty setting and a file its reader may not open. Each is one exact error entry (or none),
+// and the text keeps the built-in font.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "test_support.h"
+#include "text/text_engine.h"
+
+namespace sprig {
+namespace {
+
+constexpr float kTextSize = 14;
+constexpr const char* kGreeting = "Hello World!";
+
+// The cause line of the one entry, or "" when nothing was logged.
+std::string causeOf(const std::vector<std::string>& entries) {
+  if (entries.empty()) return "";
+  EXPECT_EQ(entries.size(), 1u);
+  const std::string& entry = entries[0];
+  EXPECT_NE(entry.find(" sprig error: Error loading specified font\n"), std::string::npos)
+      << entry;
+  const std::size_t cause = entry.find("   Cause: ");
+  if (cause == std::string::npos) return "<no cause line>";
+  const std::size_t start = cause + 10;
+  return entry.substr(start, entry.find('\n', start) - start);
+}
+
+struct PathCase {
+  const char* name;
+  // Makes what the setting names in `folder`; returns the setting's value.
+  std::function<std::string(const test::ScratchFolder& folder)> make;
+  const char* cause;  // after "<path>: ", or "" when nothing is logged
+};
+
+TEST(FontBadInput, OddPathsLogExactlyTheCauseAndKeepTheBuiltInFont) {
+  const PathCase cases[] = {
+      {"symlink loop",
+       [](const test::ScratchFolder& f) {
+         symlink((f / "Loop-Regular.ttf").c_str(), (f / "Loop-Regular.ttf").c_str());
+         return f / "Loop-Regular.ttf";
+       },
+       "Too many levels of symbolic links"},
+      {"dangling symlink",
+       [](const test::ScratchFolder& f) {
+         symlink((f / "Gone.ttf").c_str(), (f / "Dangling-Regular.ttf").c_str());
+         return f / "Dangling-Regular.ttf";
+       },
+       "No such file or directory"},
+      // Opening a FIFO would wait for a writer that never comes.
+      {"a FIFO",
+       [](const test::ScratchFolder& f) {
+         mkfifo((f / "Pipe-Regular.ttf").c_str(), 0600);
+         return f / "Pipe-Regular.ttf";
+       },
+       "not a regular file"},
+      {"a device", [](const test::ScratchFolder&) { return std::string("/dev/zero"); },
+       "not a regular file"},
+      {"a folder on the way",
+       [](const test::ScratchFolder& f) {
+         test::writeFile(f / "File", {'x'});
+         return f / "File/Font-Regular.ttf";
+       },
+       "Not a directory"},
+      {"a relative path that is not there",
+       [](const test::ScratchFolder&) { return std::string("no-such-Regular.ttf"); },
+       "No such file or directory"},
+  };
+  TextEngine plain;
+  const TextMetrics builtin = plain.measure(kGreeting, kTextSize, TextStyle::Regular);
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchFolder folder;
+    const std::string path = c.make(folder);
+    test::ErrorCapture errors;
+    TextEngine engine;
+    engine.setFonts({path, ""});
+    EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Regular), builtin);
+    EXPECT_EQ(causeOf(errors.entries), path + ": " + c.cause);
+  }
+}
+
+TEST(FontBadInput, AnEmptySettingIsNoFontAndNoError) {
+  test::ErrorCapture errors;
+  TextEngine engine;
+  engine.setFonts({"", ""});
+  TextEngine plain;
+  EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Bold),
+            plain.measure(kGreeting, kTextSize, TextStyle::Bold));
+  EXPECT_EQ(causeOf(errors.entries), "");
+}
+
+// Permissions do not stop root, which runs these tests: the font is loaded by a child that has
+// become `nobody`. Measuring the greeting there reports the outcome through the exit status.
+TEST(FontBadInput, AFontItsReaderMayNotOpenIsAnError) {
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root and a `nobody` user";
+  test::ScratchFolder folder;
+  const std::string path = folder / "Locked-Regular.ttf";
+  test::copyFile(test::liberation("LiberationSans-Regular.ttf"), path);
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  ASSERT_EQ(chmod(std::filesystem::path(path).parent_path().c_str(), 0755), 0);
+  TextEngine plain;
+  const TextMetrics builtin = plain.measure(kGreeting, kTextSize, TextStyle::Regular);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(3);
+    test::ErrorCapture errors;
+    TextEngine engine;
+    engine.setFonts({path, ""});
+    if (!(engine.measure(kGreeting, kTextSize, TextStyle::Regular) == builtin)) _exit(4);
+    _exit(causeOf(errors.entries) == path + ": cannot be read" ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no user change, 4: not the built-in font, 5: the entry";
+}
+
+}  // namespace
+}  // namespace sprig
