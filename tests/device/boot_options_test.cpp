@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -103,7 +104,12 @@ TEST(BootOptions, TheAppSeesOnlyItsOwnEnvironment) {
                                          "IOSSIM_CONTAINER",
                                          "IOSSIM_SOCKET",
                                          "IOSSIM_SPAWN_NS"};
-  for (const auto& [name, value] : env) EXPECT_TRUE(allowed.count(name)) << name << " leaked";
+  // What the test itself was handed for the apps (make test hands over sanitizer options).
+  const auto handedOver = [](const std::string& name) {
+    return std::getenv(("IOSSIM_CHILD_" + name).c_str()) != nullptr;
+  };
+  for (const auto& [name, value] : env)
+    EXPECT_TRUE(allowed.count(name) || handedOver(name)) << name << " leaked";
   for (const char* needed : {"IOSSIM_DEVICE", "IOSSIM_SOCKET", "IOSSIM_CONTAINER", "PATH"})
     EXPECT_TRUE(env.count(needed)) << needed;
   EXPECT_EQ(env["IOSSIM_SOCKET"], s.home() + "/device.sock");

@@ -2,6 +2,7 @@
 
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -106,7 +107,22 @@ void DisplaySurface::chooseConfig(EGLint surfaceType) {
   }
 }
 
+namespace {
+
+// Mesa's software rasteriser allocates each surface with malloc. glibc raises its mmap threshold
+// to the size of every mapped block that is freed, so once a rotation has re-created the
+// surfaces (12 MB each at 1170 x 2532), the next ones come from the heap, which seldom gives
+// freed blocks back: every few rotations the app would keep a surface or two more. A threshold
+// set once stays fixed.
+void keepSurfacesMapped() {
+  static const bool once = mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  (void)once;
+}
+
+}  // namespace
+
 DisplaySurface::DisplaySurface(int width, int height) {
+  keepSurfacesMapped();
   display_ = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY);
   if (display_ == EGL_NO_DISPLAY) fail("opening the surfaceless display");
   chooseConfig(EGL_PBUFFER_BIT);
@@ -118,6 +134,7 @@ DisplaySurface::DisplaySurface(int width, int height) {
 }
 
 DisplaySurface::DisplaySurface(int width, int height, const WindowHost& host) : inWindow_(true) {
+  keepSurfacesMapped();
   display_ = platformDisplay(EGL_PLATFORM_X11_KHR, host.nativeDisplay);
   if (display_ == EGL_NO_DISPLAY) fail("opening the X11 display");
   chooseConfig(EGL_WINDOW_BIT);
