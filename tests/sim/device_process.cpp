@@ -1,6 +1,7 @@
 #include "device_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -69,13 +71,16 @@ DeviceProcess::DeviceProcess(Env env, bool withSocket) {
   }
   close(pipeFds[1]);
   consoleFd_ = pipeFds[0];
+  // Read under the lock, by this thread as output comes and by console() on demand, so that
+  // console() holds everything written before it was called (the device writes before it
+  // replies).
+  fcntl(consoleFd_, F_SETFL, fcntl(consoleFd_, F_GETFL) | O_NONBLOCK);
   consoleReader_ = std::thread([this] {
-    char buffer[4096];
     for (;;) {
-      ssize_t n = read(consoleFd_, buffer, sizeof buffer);
-      if (n <= 0) return;
+      pollfd p{consoleFd_, POLLIN, 0};
+      if (poll(&p, 1, -1) < 0 && errno != EINTR) return;
       std::lock_guard lock(consoleMutex_);
-      console_.append(buffer, static_cast<std::size_t>(n));
+      if (!drainConsole()) return;
     }
   });
   if (withSocket) waitForSocket();
@@ -187,8 +192,21 @@ int DeviceProcess::waitForExit() {
   return exitStatus_;
 }
 
+bool DeviceProcess::drainConsole() const {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(consoleFd_, buffer, sizeof buffer);
+    if (n > 0) {
+      console_.append(buffer, static_cast<std::size_t>(n));
+    } else {
+      return n < 0 && (errno == EAGAIN || errno == EINTR);
+    }
+  }
+}
+
 std::string DeviceProcess::console() const {
   std::lock_guard lock(consoleMutex_);
+  drainConsole();
   return console_;
 }
 

@@ -43,6 +43,8 @@ class DeviceProcess {
 
  private:
   void waitForSocket();
+  // Appends what the pipe holds now; false once it is closed. Called with consoleMutex_ held.
+  bool drainConsole() const;
   std::string folder_, socket_, container_;
   pid_t pid_ = -1;
   bool exited_ = false;
@@ -50,7 +52,7 @@ class DeviceProcess {
   int consoleFd_ = -1;
   std::thread consoleReader_;
   mutable std::mutex consoleMutex_;
-  std::string console_;
+  mutable std::string console_;
 };
 
 // How many times `needle` occurs in `haystack`.
