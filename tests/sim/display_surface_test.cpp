@@ -31,8 +31,6 @@ TEST(DisplaySurface, AScreenshotShowsTheLastPresentedFrameTopRowFirst) {
   clearTo(0, 1, 0);
   glDisable(GL_SCISSOR_TEST);
   surface.present();
-  // Drawn but not presented: not on screen.
-  clearTo(0, 0, 1);
 
   Pixels shot = surface.readFront();
   ASSERT_EQ(shot.width, 40);
@@ -43,7 +41,8 @@ TEST(DisplaySurface, AScreenshotShowsTheLastPresentedFrameTopRowFirst) {
   EXPECT_EQ(pixel(shot, 0, 5), (std::array<int, 4>{255, 0, 0, 255}));
   EXPECT_EQ(pixel(shot, 39, 29), (std::array<int, 4>{255, 0, 0, 255}));
 
-  // The blue frame goes on screen with the next present.
+  // The next frame, drawn and presented in one refresh as the app does.
+  clearTo(0, 0, 1);
   surface.present();
   EXPECT_EQ(pixel(surface.readFront(), 10, 10), (std::array<int, 4>{0, 0, 255, 255}));
 }
@@ -72,6 +71,41 @@ TEST(DisplaySurface, AResizeShowsTheOldFrameUntilTheFirstPresentAtTheNewSize) {
   EXPECT_EQ(after.height, 40);
   EXPECT_EQ(pixel(after, 0, 0), (std::array<int, 4>{0, 255, 0, 255}));
   EXPECT_EQ(pixel(after, 0, 39), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+TEST(DisplaySurface, APreparedDrawableTakesTheNewSizeAndLeavesTheAppsStateAlone) {
+  DisplaySurface surface(40, 30);
+  clearTo(1, 0, 0);
+  surface.present();
+  // State the app set and may rely on in its next frame.
+  glClearColor(0.25f, 0.5f, 0.75f, 1);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 2, 3, 4);
+  glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_TRUE);
+
+  surface.prepare(30, 40);
+  EXPECT_EQ(surface.width(), 40) << "prepared, not yet in use";
+  GLfloat color[4] = {};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, color);
+  EXPECT_EQ(color[0], 0.25f);
+  EXPECT_EQ(color[2], 0.75f);
+  EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+  GLboolean mask[4] = {};
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  EXPECT_EQ(mask[1], GL_FALSE);
+  EXPECT_EQ(pixel(surface.readFront(), 0, 0), (std::array<int, 4>{255, 0, 0, 255}));
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  surface.resize(30, 40);
+  EXPECT_EQ(surface.width(), 30);
+  EXPECT_EQ(surface.readFront().width, 40) << "the old frame stays until a present";
+  clearTo(0, 1, 0);
+  surface.present();
+  const Pixels shot = surface.readFront();
+  EXPECT_EQ(shot.width, 30);
+  EXPECT_EQ(shot.height, 40);
+  EXPECT_EQ(pixel(shot, 29, 39), (std::array<int, 4>{0, 255, 0, 255}));
 }
 
 TEST(DisplaySurface, ScreenshotsIgnoreTheAppsFramebufferBinding) {

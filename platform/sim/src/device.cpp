@@ -484,6 +484,12 @@ void Device::rotate(DeviceOrientation to, Reply reply) {
   }
   transitioning_ = true;
   transitionTarget_ = to;
+  // The drawable of the new shape is made now, while the rotation animates, not when it ends.
+  try {
+    surface_->prepare(pixelWidth(to), pixelHeight(to));
+  } catch (const std::exception& e) {
+    fatal(e.what(), 1);
+  }
   const ios::Size size = pointSize(to);
   trace("viewWillTransitionToSize");
   for (auto& w : windows_) {

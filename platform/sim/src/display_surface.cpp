@@ -129,7 +129,7 @@ DisplaySurface::DisplaySurface(int width, int height) {
   const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
   context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, contextAttribs);
   if (context_ == EGL_NO_CONTEXT) fail("creating an OpenGL ES 2 context");
-  back_ = create(width, height);
+  current_ = create(width, height);
   makeCurrent();
 }
 
@@ -158,7 +158,7 @@ DisplaySurface::DisplaySurface(int width, int height, const WindowHost& host) : 
   // link already paces.
   eglSwapInterval(display_, 0);
   prepareWindowProgram();
-  back_ = create(width, height);
+  current_ = create(width, height);
   makeCurrent();
 }
 
@@ -189,8 +189,9 @@ void DisplaySurface::prepareWindowProgram() {
 DisplaySurface::~DisplaySurface() {
   // The framebuffers are the app context's: deleted while it is current.
   if (inWindow_) makeAppContextCurrent();
-  destroy(back_);
-  destroy(front_);
+  destroy(current_);
+  destroy(old_);
+  destroy(prepared_);
   eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (windowSurface_ != EGL_NO_SURFACE) eglDestroySurface(display_, windowSurface_);
   if (windowContext_ != EGL_NO_CONTEXT) eglDestroyContext(display_, windowContext_);
@@ -257,34 +258,70 @@ void DisplaySurface::bind(const Drawable& d) {
 
 void DisplaySurface::makeCurrent() {
   // In a window the app draws into whatever framebuffer is bound, so each refresh binds it.
-  if (inWindow_) return bind(back_);
+  if (inWindow_) return bind(current_);
   // Once per refresh: skip the EGL round trip when nothing else took the thread's context.
-  if (eglGetCurrentContext() == context_ && eglGetCurrentSurface(EGL_DRAW) == back_.surface) {
+  if (eglGetCurrentContext() == context_ && eglGetCurrentSurface(EGL_DRAW) == current_.surface) {
     return;
   }
-  bind(back_);
+  bind(current_);
+}
+
+void DisplaySurface::prepare(int width, int height) {
+  if (prepared_.width == width && prepared_.height == height) return;
+  destroy(prepared_);
+  prepared_ = create(width, height);
+  // The app's context and state, saved around one clear. Only the device's own entry points:
+  // a rotation may start while the app is away.
+  if (inWindow_) {
+    makeAppContextCurrent();
+  } else {
+    makeCurrent();
+  }
+  GLint framebuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  GLfloat clearColor[4] = {};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+  GLboolean mask[4] = {};
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  bind(prepared_);
+  glBindFramebuffer(GL_FRAMEBUFFER, prepared_.framebuffer);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  gl::realClear(GL_COLOR_BUFFER_BIT);
+  gl::realFinish();
+  glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+  glColorMask(mask[0], mask[1], mask[2], mask[3]);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  bind(current_);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
 }
 
 void DisplaySurface::resize(int width, int height) {
-  if (width == back_.width && height == back_.height) return;
-  Drawable next = create(width, height);
+  if (width == current_.width && height == current_.height) return;
+  Drawable next;
+  if (prepared_.width == width && prepared_.height == height) {
+    std::swap(next, prepared_);
+  } else {
+    next = create(width, height);
+  }
   bind(next);
-  destroy(back_);
-  back_ = next;
+  // The last presented frame stays on screen until the app presents one at the new size.
+  if (presented_ && old_.width == 0) {
+    old_ = current_;
+  } else {
+    destroy(current_);
+  }
+  current_ = next;
 }
 
 void DisplaySurface::present() {
   gl::realFinish();
-  std::swap(front_, back_);
   presented_ = true;
-  if ((back_.surface == EGL_NO_SURFACE && back_.framebuffer == 0) || back_.width != front_.width ||
-      back_.height != front_.height) {
-    // The first present, or the first after a resize: the old front is of the old size.
-    destroy(back_);
-    back_ = create(front_.width, front_.height);
-  }
+  destroy(old_);
   if (inWindow_) showInWindow(false);
-  bind(back_);
+  bind(current_);
 }
 
 void DisplaySurface::setWindowSize(int width, int height) {
@@ -302,13 +339,13 @@ void DisplaySurface::showInWindow(bool black) {
     glClearColor(0, 0, 0, 1);
     gl::realClear(GL_COLOR_BUFFER_BIT);
   } else {
-    glBindTexture(GL_TEXTURE_2D, front_.texture);
+    glBindTexture(GL_TEXTURE_2D, front().texture);
     // A quarter of a window pixel, in texture coordinates, when the frame is shrunk.
     const auto spread = [](int frame, int window) {
       return window < frame && window > 0 ? 0.25f / static_cast<float>(window) : 0.0f;
     };
-    glUniform2f(spreadUniform_, spread(front_.width, windowWidth_),
-                spread(front_.height, windowHeight_));
+    glUniform2f(spreadUniform_, spread(front().width, windowWidth_),
+                spread(front().height, windowHeight_));
     gl::realDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   }
   if (!eglSwapBuffers(display_, windowSurface_)) fail("eglSwapBuffers");
@@ -318,26 +355,27 @@ void DisplaySurface::showInWindow(bool black) {
 Pixels DisplaySurface::readFront() {
   Pixels p;
   if (!presented_) return p;
-  p.width = front_.width;
-  p.height = front_.height;
+  const Drawable& shown = front();
+  p.width = shown.width;
+  p.height = shown.height;
   const std::size_t row = static_cast<std::size_t>(p.width) * 4;
   std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(p.height));
 
   if (inWindow_) {
     makeAppContextCurrent();
   } else {
-    bind(front_);
+    bind(shown);
   }
   // The app may have left its own framebuffer bound and packing changed.
   GLint framebuffer = 0, alignment = 4;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
   glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-  glBindFramebuffer(GL_FRAMEBUFFER, front_.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, shown.framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   gl::realReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   glPixelStorei(GL_PACK_ALIGNMENT, alignment);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-  if (!inWindow_) bind(back_);
+  if (!inWindow_) bind(current_);
 
   p.rgba.resize(bottomUp.size());
   for (int y = 0; y < p.height; ++y) {

@@ -1,13 +1,19 @@
 // The screen's drawing surface: an EGL display, one GLES2 context and the drawables behind it.
-// Headless, the drawables are two pbuffers at the screen's pixel size: the app draws into the
-// back one, a present makes it the front one, and a screenshot reads the front one, so a
-// screenshot always shows the last presented frame, whatever was drawn since. This file is the
-// only place that knows what a drawable is, so a window can take the pbuffers' place.
+// Headless, a drawable is a pbuffer at the screen's pixel size. The app draws each frame into
+// the current one and presents it within the same display refresh, on the main thread, and
+// screenshots are read on that thread between refreshes: one drawable is all the screen needs.
+// After a resize the last presented frame stays readable, at the old size, until the first
+// present at the new one. This file is the only place that knows what a drawable is, so a
+// window can take the pbuffers' place.
+//
+// Fresh memory is dear (every first write to a page faults, and a drawable of 1170 x 2532 is
+// 12 MB): a drawable for a size that is about to come can be made ahead of time, and written
+// once, so that the first frame at the new size costs what every other frame costs.
 //
 // In a window, the EGL display is the X11 one and the drawables are framebuffer objects of the
 // same size, rendered to by the app's context as the pbuffers are. Each present also draws the
-// front one, scaled with linear filtering, into the window surface; a second context, sharing
-// the app's textures, does that, so the app's GL state is never touched.
+// presented one, scaled with linear filtering, into the window surface; a second context,
+// sharing the app's textures, does that, so the app's GL state is never touched.
 #pragma once
 
 #include <EGL/egl.h>
@@ -42,15 +48,18 @@ class DisplaySurface {
   DisplaySurface& operator=(const DisplaySurface&) = delete;
 
   // The drawable the app draws into.
-  int width() const { return back_.width; }
-  int height() const { return back_.height; }
+  int width() const { return current_.width; }
+  int height() const { return current_.height; }
 
-  // Makes the context current on the calling thread with the back drawable.
+  // Makes the context current on the calling thread with the current drawable.
   void makeCurrent();
-  // The next frames are drawn at the new size; the front drawable (the last presented frame,
-  // at the old size) stays until the next present.
+  // Makes and writes once a drawable for a size a coming resize will ask for. The app's GL
+  // state and bindings are left as they were.
+  void prepare(int width, int height);
+  // The next frames are drawn at the new size, into the prepared drawable if there is one; the
+  // last presented frame, at the old size, stays until the next present.
   void resize(int width, int height);
-  // What was drawn becomes the front drawable; the next frame is drawn into the other one.
+  // What was drawn is now on screen.
   void present();
   bool hasPresented() const { return presented_; }
   // The last presented frame.
@@ -70,6 +79,8 @@ class DisplaySurface {
   };
   void chooseConfig(EGLint surfaceType);
   Drawable create(int width, int height);
+  // The drawable holding the last presented frame.
+  const Drawable& front() const { return old_.width != 0 ? old_ : current_; }
   void destroy(Drawable& d);
   void bind(const Drawable& d);
   void makeAppContextCurrent();
@@ -78,7 +89,9 @@ class DisplaySurface {
   EGLDisplay display_ = EGL_NO_DISPLAY;
   EGLConfig config_ = nullptr;
   EGLContext context_ = EGL_NO_CONTEXT;
-  Drawable back_, front_;
+  Drawable current_;
+  Drawable old_;       // after a resize: the last presented frame, until the next present
+  Drawable prepared_;  // made ahead for a coming resize
   bool presented_ = false;
 
   bool inWindow_ = false;
