@@ -189,7 +189,6 @@ void DisplaySurface::prepareWindowProgram() {
 DisplaySurface::~DisplaySurface() {
   // The framebuffers are the app context's: deleted while it is current.
   if (inWindow_) makeAppContextCurrent();
-  waitForFrame();
   destroy(current_);
   destroy(old_);
   destroy(prepared_);
@@ -318,36 +317,11 @@ void DisplaySurface::resize(int width, int height) {
 }
 
 void DisplaySurface::present() {
-  waitForFrame();
+  gl::realFinish();
   presented_ = true;
   destroy(old_);
-  if (inWindow_) {
-    gl::realFinish();
-    showInWindow(false);
-    bind(current_);
-    return;
-  }
-  frame_ = eglCreateSync(display_, EGL_SYNC_FENCE, nullptr);
-  if (frame_ == EGL_NO_SYNC) {
-    gl::realFinish();
-  } else {
-    gl::realFlush();
-  }
-}
-
-bool DisplaySurface::frameDone() {
-  if (frame_ == EGL_NO_SYNC) return true;
-  if (eglClientWaitSync(display_, frame_, 0, 0) == EGL_TIMEOUT_EXPIRED) return false;
-  eglDestroySync(display_, frame_);
-  frame_ = EGL_NO_SYNC;
-  return true;
-}
-
-void DisplaySurface::waitForFrame() {
-  if (frame_ == EGL_NO_SYNC) return;
-  eglClientWaitSync(display_, frame_, 0, EGL_FOREVER);
-  eglDestroySync(display_, frame_);
-  frame_ = EGL_NO_SYNC;
+  if (inWindow_) showInWindow(false);
+  bind(current_);
 }
 
 void DisplaySurface::setWindowSize(int width, int height) {

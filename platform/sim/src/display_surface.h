@@ -59,14 +59,8 @@ class DisplaySurface {
   // The next frames are drawn at the new size, into the prepared drawable if there is one; the
   // last presented frame, at the old size, stays until the next present.
   void resize(int width, int height);
-  // What was drawn is now on screen. Headless, the frame goes to the rasteriser's threads and
-  // present() returns at once, as a GPU's present does: frameDone() tells when the frame is
-  // complete. A screenshot of it waits for it, and so does the next present.
+  // What was drawn is now on screen.
   void present();
-  // True once the last presented frame is complete.
-  bool frameDone();
-  // Waits until the last presented frame is complete.
-  void waitForFrame();
   bool hasPresented() const { return presented_; }
   // The last presented frame.
   Pixels readFront();
@@ -98,7 +92,6 @@ class DisplaySurface {
   Drawable current_;
   Drawable old_;       // after a resize: the last presented frame, until the next present
   Drawable prepared_;  // made ahead for a coming resize
-  EGLSync frame_ = EGL_NO_SYNC;  // signalled when the last presented frame is complete
   bool presented_ = false;
 
   bool inWindow_ = false;

@@ -50,11 +50,6 @@ void realFinish() {
   f();
 }
 
-void realFlush() {
-  static const auto f = reinterpret_cast<void(GL_APIENTRY*)()>(realFunction("glFlush"));
-  f();
-}
-
 void realReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                     void* pixels) {
   static const auto f =

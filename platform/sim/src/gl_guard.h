@@ -12,7 +12,6 @@ void setBackground(bool background);
 
 // The device's own GL calls go straight to the GL library, never through the guard.
 void realFinish();
-void realFlush();
 void realReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                     void* pixels);
 // What showing the screen in a window takes; it also runs while the app is in the background.
