@@ -266,7 +266,12 @@ void Device::launch() {
 
 void Device::startDisplayLink() {
   if (displayLink_ != 0) return;
-  displayLink_ = loop_->addTimer(kRefreshInterval, kRefreshInterval, [this] { displayRefresh(); });
+  // The display refreshes on its own beat, whenever the app starts listening: the first
+  // refresh comes at the next tick of a 60 Hz grid on the monotonic clock, not a whole
+  // interval from now.
+  const std::int64_t interval = kRefreshInterval.count();
+  const auto untilTick = std::chrono::nanoseconds(interval - monotonicNs() % interval);
+  displayLink_ = loop_->addTimer(untilTick, kRefreshInterval, [this] { displayRefresh(); });
 }
 
 void Device::stopDisplayLink() {
