@@ -236,7 +236,10 @@ DisplaySurface::Drawable DisplaySurface::create(int width, int height) {
 }
 
 void DisplaySurface::destroy(Drawable& d) {
-  if (d.surface != EGL_NO_SURFACE) eglDestroySurface(display_, d.surface);
+  if (d.surface != EGL_NO_SURFACE) {
+    eglDestroySurface(display_, d.surface);
+    released_ = true;
+  }
   if (d.framebuffer != 0) glDeleteFramebuffers(1, &d.framebuffer);
   if (d.texture != 0) glDeleteTextures(1, &d.texture);
   d = Drawable{};
@@ -253,6 +256,12 @@ void DisplaySurface::bind(const Drawable& d) {
     glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
     return;
   }
+  // Mesa frees a destroyed pbuffer's memory only when the context changes drawables: once
+  // without any first, in case `d` is already the current one.
+  if (released_) {
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+    released_ = false;
+  }
   if (!eglMakeCurrent(display_, d.surface, d.surface, context_)) fail("eglMakeCurrent");
 }
 
@@ -260,7 +269,8 @@ void DisplaySurface::makeCurrent() {
   // In a window the app draws into whatever framebuffer is bound, so each refresh binds it.
   if (inWindow_) return bind(current_);
   // Once per refresh: skip the EGL round trip when nothing else took the thread's context.
-  if (eglGetCurrentContext() == context_ && eglGetCurrentSurface(EGL_DRAW) == current_.surface) {
+  if (!released_ && eglGetCurrentContext() == context_ &&
+      eglGetCurrentSurface(EGL_DRAW) == current_.surface) {
     return;
   }
   bind(current_);
@@ -268,6 +278,10 @@ void DisplaySurface::makeCurrent() {
 
 void DisplaySurface::prepare(int width, int height) {
   if (prepared_.width == width && prepared_.height == height) return;
+  if (current_.width == width && current_.height == height) {
+    destroy(prepared_);
+    return;
+  }
   destroy(prepared_);
   prepared_ = create(width, height);
   // The app's context and state, saved around one clear. Only the device's own entry points:
@@ -306,7 +320,6 @@ void DisplaySurface::resize(int width, int height) {
   } else {
     next = create(width, height);
   }
-  bind(next);
   // The last presented frame stays on screen until the app presents one at the new size.
   if (presented_ && old_.width == 0) {
     old_ = current_;
@@ -314,6 +327,7 @@ void DisplaySurface::resize(int width, int height) {
     destroy(current_);
   }
   current_ = next;
+  bind(current_);
 }
 
 void DisplaySurface::present() {

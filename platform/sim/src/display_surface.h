@@ -93,6 +93,7 @@ class DisplaySurface {
   Drawable old_;       // after a resize: the last presented frame, until the next present
   Drawable prepared_;  // made ahead for a coming resize
   bool presented_ = false;
+  bool released_ = false;  // a pbuffer was destroyed since the last change of drawables
 
   bool inWindow_ = false;
   EGLSurface windowSurface_ = EGL_NO_SURFACE;
