@@ -16,18 +16,6 @@ namespace {
 
 bool presented(const nlohmann::json& s) { return s.at("frames").get<int>() >= 1; }
 
-int connectTo(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 constexpr const char* kTooLong =
     "error request too long: a request is one line of at most 4096 bytes";
 

@@ -25,6 +25,8 @@ using Clock = std::chrono::steady_clock;
 // Only a guard against a hung device; nothing here measures speed.
 constexpr auto kPatience = std::chrono::seconds(30);
 
+}  // namespace
+
 int connectTo(const std::string& path) {
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un a{};
@@ -38,8 +40,6 @@ int connectTo(const std::string& path) {
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   return fd;
 }
-
-}  // namespace
 
 int count(const std::string& haystack, const std::string& needle) {
   int n = 0;

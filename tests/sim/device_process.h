@@ -55,6 +55,9 @@ class DeviceProcess {
   mutable std::string console_;
 };
 
+// A connection to the control socket at `path` (replies time out after 30 s), or -1.
+int connectTo(const std::string& path);
+
 // How many times `needle` occurs in `haystack`.
 int count(const std::string& haystack, const std::string& needle);
 

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app.h"
 #include "geometry.h"
 #include "runtime.h"
 #include "types.h"
@@ -93,6 +95,15 @@ struct CleanEnvironment {
   ScopedEnv theme{"SPRIG_THEME", std::nullopt};
   ScopedEnv font{"SPRIG_FONT", std::nullopt};
   ScopedEnv monospace{"SPRIG_FONT_MONOSPACE", std::nullopt};
+};
+
+// Makes an app over a prepared documents directory and keeps what it logged.
+struct SettingsStart {
+  CleanEnvironment environment;
+  TempDocuments documents;
+  CapturedErrors errors;
+  std::unique_ptr<App> app;
+  void create() { app = std::make_unique<App>(""); }
 };
 
 // A 3x iPhone of 390 x 844 points, portrait, 47 / 34 point insets when `withInsets`.

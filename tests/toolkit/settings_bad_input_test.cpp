@@ -31,13 +31,7 @@ std::string causeOf(const std::vector<std::string>& entries) {
   return entry.substr(start, entry.find('\n', start) - start);
 }
 
-struct Start {
-  CleanEnvironment environment;
-  TempDocuments documents;
-  CapturedErrors errors;
-  std::unique_ptr<App> app;
-  void create() { app = std::make_unique<App>(""); }
-};
+using Start = SettingsStart;
 
 struct ContentCase {
   std::string name;

@@ -15,14 +15,7 @@
 namespace sprig::test {
 namespace {
 
-// Makes an app over a prepared documents directory and keeps what it logged.
-struct Start {
-  CleanEnvironment environment;
-  TempDocuments documents;
-  CapturedErrors errors;
-  std::unique_ptr<App> app;
-  void create() { app = std::make_unique<App>(""); }
-};
+using Start = SettingsStart;
 
 std::vector<std::string> linesOf(const std::string& entry) {
   std::vector<std::string> lines;
