@@ -203,9 +203,11 @@ class WindowTest : public ::testing::Test {
 
   nlohmann::json statusWhen(const std::function<bool(const nlohmann::json&)>& condition) const {
     nlohmann::json j;
+    // An empty status is a device that did not answer (already a failure): the condition
+    // would read keys that are not there.
     const bool reached = IossimSession::waitUntil([&] {
       j = s_.status();
-      return condition(j);
+      return j.empty() || condition(j);
     });
     EXPECT_TRUE(reached) << "status: " << j.dump();
     return j;
