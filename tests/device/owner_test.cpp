@@ -48,6 +48,14 @@ int connectTo(const std::string& path) {
   return result;
 }
 
+// 0 when `path` opens for reading, else the errno.
+int openToRead(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return errno;
+  close(fd);
+  return 0;
+}
+
 TEST(Owner, AnotherUserCanNeitherConnectNorReadTheStateFolder) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   IossimSession s;
@@ -80,20 +88,8 @@ TEST(Owner, AnotherUserCanNeitherConnectNorReadTheStateFolder) {
          closedir(d);
          return 0;
        }},
-      {"read the boot record",
-       [&] {
-         const int fd = open((s.home() + "/device.json").c_str(), O_RDONLY);
-         if (fd < 0) return errno;
-         close(fd);
-         return 0;
-       }},
-      {"read the app's console",
-       [&] {
-         const int fd = open((s.home() + "/stdout.log").c_str(), O_RDONLY);
-         if (fd < 0) return errno;
-         close(fd);
-         return 0;
-       }},
+      {"read the boot record", [&] { return openToRead(s.home() + "/device.json"); }},
+      {"read the app's console", [&] { return openToRead(s.home() + "/stdout.log"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
