@@ -372,7 +372,10 @@ TEST_F(WindowTest, ClosingTheWindowShutsTheDeviceDown) {
     EXPECT_EQ(readFile(s_.home() + "/stderr.log"), "");
     Result r = iossim({"shutdown"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_FALSE(findDeviceWindow(x_->display()).has_value());
+    // The server drops a client's windows when it reads the closed connection, a moment after
+    // the process has gone.
+    EXPECT_TRUE(IossimSession::waitUntil([&] { return !findDeviceWindow(x_->display()); }))
+        << "the window outlived the device";
   }
 }
 
