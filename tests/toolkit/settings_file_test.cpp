@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -126,12 +127,31 @@ TEST(SettingsFile, AFifoInItsPlaceIsAnErrorNotAHang) {
 }
 
 TEST(SettingsFile, AnUnreadableFileIsAnError) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   Start start;
   start.documents.writeSettings(R"({"theme":"light"})");
   ASSERT_EQ(chmod(start.documents.settingsPath().c_str(), 0), 0);
-  start.create();
-  expectOneSettingsError(start.errors.entries, "Permission denied");
+  if (geteuid() != 0) {
+    start.create();
+    expectOneSettingsError(start.errors.entries, "Permission denied");
+    return;
+  }
+  // Permissions do not stop root: the app is made by `nobody`, in a child, over folders it may
+  // pass through.
+  for (const std::string& folder : {start.documents.path(), start.documents.path() + "/sprig"}) {
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    start.create();
+    expectOneSettingsError(start.errors.entries, "Permission denied");
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become nobody; 1: see the child's failure";
 }
 
 // Open fails for a reason other than absence, as it would for a file without permissions.
