@@ -1,7 +1,6 @@
 #include "screenshot_file.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,47 +8,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "sim/png_encoder.h"
+
 namespace sim {
 namespace {
-
-[[noreturn]] void onPngError(png_structp png, png_const_charp message) {
-  auto* text = static_cast<std::string*>(png_get_error_ptr(png));
-  *text = message;
-  png_longjmp(png, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
-
-// Kept apart so that no C++ object with a destructor lives across the setjmp.
-bool encode(FILE* file, const Pixels& frame, std::string& error) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onPngError, onPngWarning);
-  if (!png) {
-    error = "out of memory";
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    if (error.empty()) error = "out of memory";
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
-               static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // The run loop waits while this encodes: the fast settings, as screens are mostly flat areas.
-  png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_write_info(png, info);
-  const std::size_t stride = static_cast<std::size_t>(frame.width) * 4;
-  for (int y = 0; y < frame.height; ++y) {
-    png_write_row(png, frame.rgba.data() + stride * static_cast<std::size_t>(y));
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
 
 std::string currentFolder() {
   char buffer[4096];
@@ -106,7 +68,7 @@ std::string saveScreenshot(const Pixels& frame, const std::string& device) {
     throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
   }
   std::string error;
-  bool written = encode(file, frame, error);
+  bool written = encodePng(file, frame.width, frame.height, frame.rgba.data(), error);
   if (written && std::fflush(file) != 0) {
     written = false;
     error = std::strerror(errno);

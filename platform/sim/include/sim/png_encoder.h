@@ -1,0 +1,17 @@
+// PNG encoding of the device's frames, shared by the device (the window's Ctrl+S) and iossim
+// (io screenshot), so both save a screen the same way.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace sim {
+
+// Writes `height` rows of `width` RGBA8 pixels, top row first, to `file`. Screens are mostly
+// flat areas: the Sub filter and fast compression lose little size there and save most of the
+// encoding time. False with `error` set when libpng fails; the file is then incomplete.
+bool encodePng(std::FILE* file, int width, int height, const std::uint8_t* rgba,
+               std::string& error);
+
+}  // namespace sim
