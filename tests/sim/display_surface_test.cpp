@@ -31,8 +31,6 @@ TEST(DisplaySurface, AScreenshotShowsTheLastPresentedFrameTopRowFirst) {
   clearTo(0, 1, 0);
   glDisable(GL_SCISSOR_TEST);
   surface.present();
-  surface.waitForFrame();
-  EXPECT_TRUE(surface.frameDone());
 
   Pixels shot = surface.readFront();
   ASSERT_EQ(shot.width, 40);

@@ -24,8 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kRefreshInterval = std::chrono::nanoseconds(16'666'667);  // 60 Hz
-// How often a frame in the rasteriser is checked for completion: its time is taken to that.
-constexpr auto kFramePoll = std::chrono::microseconds(250);
 constexpr auto kRotationDuration = 300ms;
 constexpr int kDragSteps = 10;
 constexpr auto kDragStep = 15ms;
@@ -293,31 +291,13 @@ void Device::displayRefresh() {
 
 bool Device::present() {
   if (state_ == ios::ApplicationState::Background || !surface_) return false;
-  if (framePoll_ != 0) {
-    surface_->waitForFrame();
-    framePresented();
-  }
   surface_->present();
   if (window_) afterWindowDrawn();
-  if (surface_->frameDone()) {
-    framePresented();
-  } else {
-    // The main thread goes on serving while the rasteriser works; the frame counts, and its
-    // time is taken, when it is complete.
-    framePoll_ = loop_->addTimer(kFramePoll, kFramePoll, [this] {
-      if (!surface_ || surface_->frameDone()) framePresented();
-    });
-  }
-  return true;
-}
-
-void Device::framePresented() {
-  if (framePoll_ != 0) loop_->remove(framePoll_);
-  framePoll_ = 0;
-  const std::int64_t now = monotonicNs();
+  std::int64_t now = monotonicNs();
   ++frames_;
   if (!firstPresentNs_) firstPresentNs_ = now;
   lastPresentNs_ = now;
+  return true;
 }
 
 void Device::becomeActive() {

@@ -105,8 +105,6 @@ class Device final : public ios::Application,
   void stopDisplayLink();
   void displayRefresh();
   bool present();
-  // Counts the last presented frame once it is complete.
-  void framePresented();
   void becomeActive();
   void resignActive();
   void enterBackground();
@@ -171,7 +169,6 @@ class Device final : public ios::Application,
   bool permissionRequested_ = false;
 
   std::uint64_t frames_ = 0;
-  RunLoop::Id framePoll_ = 0;  // while a presented frame is being rasterised
   std::optional<std::int64_t> firstPresentNs_, lastPresentNs_;
   // When the app was last told of a trait change, and of a completed size transition.
   std::optional<std::int64_t> lastTraitChangeNs_, lastTransitionEndNs_;

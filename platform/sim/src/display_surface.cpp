@@ -189,7 +189,6 @@ void DisplaySurface::prepareWindowProgram() {
 DisplaySurface::~DisplaySurface() {
   // The framebuffers are the app context's: deleted while it is current.
   if (inWindow_) makeAppContextCurrent();
-  waitForFrame();
   destroy(current_);
   destroy(old_);
   destroy(prepared_);
@@ -205,7 +204,6 @@ DisplaySurface::Drawable DisplaySurface::create(int width, int height) {
   d.width = width;
   d.height = height;
   if (!inWindow_) {
-    waitForFrame();
     const EGLint attribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     d.surface = eglCreatePbufferSurface(display_, config_, attribs);
     if (d.surface == EGL_NO_SURFACE) fail("creating the pbuffer");
@@ -239,7 +237,6 @@ DisplaySurface::Drawable DisplaySurface::create(int width, int height) {
 
 void DisplaySurface::destroy(Drawable& d) {
   if (d.surface != EGL_NO_SURFACE) {
-    waitForFrame();
     eglDestroySurface(display_, d.surface);
     released_ = true;
   }
@@ -259,7 +256,6 @@ void DisplaySurface::bind(const Drawable& d) {
     glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
     return;
   }
-  waitForFrame();
   // Mesa frees a destroyed pbuffer's memory only when the context changes drawables: once
   // without any first, in case `d` is already the current one.
   if (released_) {
@@ -270,8 +266,6 @@ void DisplaySurface::bind(const Drawable& d) {
 }
 
 void DisplaySurface::makeCurrent() {
-  // The app draws the next frame only once the last one is complete.
-  waitForFrame();
   // In a window the app draws into whatever framebuffer is bound, so each refresh binds it.
   if (inWindow_) return bind(current_);
   // Once per refresh: skip the EGL round trip when nothing else took the thread's context.
@@ -337,34 +331,11 @@ void DisplaySurface::resize(int width, int height) {
 }
 
 void DisplaySurface::present() {
-  waitForFrame();
+  gl::realFinish();
   presented_ = true;
-  // In a window, and for the first frame after a resize, drawables change now: the frame is
-  // complete first.
-  if (inWindow_ || old_.width != 0 || released_) {
-    gl::realFinish();
-    destroy(old_);
-    if (inWindow_) showInWindow(false);
-    bind(current_);
-    return;
-  }
-  frame_ = eglCreateSync(display_, EGL_SYNC_FENCE, nullptr);
-  if (frame_ == EGL_NO_SYNC) gl::realFinish();
-}
-
-bool DisplaySurface::frameDone() {
-  if (frame_ == EGL_NO_SYNC) return true;
-  if (eglClientWaitSync(display_, frame_, 0, 0) == EGL_TIMEOUT_EXPIRED) return false;
-  eglDestroySync(display_, frame_);
-  frame_ = EGL_NO_SYNC;
-  return true;
-}
-
-void DisplaySurface::waitForFrame() {
-  if (frame_ == EGL_NO_SYNC) return;
-  eglClientWaitSync(display_, frame_, 0, EGL_FOREVER);
-  eglDestroySync(display_, frame_);
-  frame_ = EGL_NO_SYNC;
+  destroy(old_);
+  if (inWindow_) showInWindow(false);
+  bind(current_);
 }
 
 void DisplaySurface::setWindowSize(int width, int height) {

@@ -10,11 +10,6 @@
 // 12 MB): a drawable for a size that is about to come can be made ahead of time, and written
 // once, so that the first frame at the new size costs what every other frame costs.
 //
-// Headless, a presented frame is left to llvmpipe's threads, as a GPU's present leaves it to
-// the GPU, so the main thread goes on serving. Drawables are made, dropped and rebound, and
-// the app starts the next frame, only once the last frame is complete: a drawable dropped or
-// rebound while llvmpipe still draws leaves the memory of a whole drawable behind.
-//
 // In a window, the EGL display is the X11 one and the drawables are framebuffer objects of the
 // same size, rendered to by the app's context as the pbuffers are. Each present also draws the
 // presented one, scaled with linear filtering, into the window surface; a second context,
@@ -64,14 +59,8 @@ class DisplaySurface {
   // The next frames are drawn at the new size, into the prepared drawable if there is one; the
   // last presented frame, at the old size, stays until the next present.
   void resize(int width, int height);
-  // What was drawn is now on screen. Headless, present() returns before the frame is complete
-  // (frameDone() tells when it is), except for the first frame after a resize; a screenshot
-  // waits for it.
+  // What was drawn is now on screen.
   void present();
-  // True once the last presented frame is complete.
-  bool frameDone();
-  // Waits until the last presented frame is complete.
-  void waitForFrame();
   bool hasPresented() const { return presented_; }
   // The last presented frame.
   Pixels readFront();
@@ -103,7 +92,6 @@ class DisplaySurface {
   Drawable current_;
   Drawable old_;       // after a resize: the last presented frame, until the next present
   Drawable prepared_;  // made ahead for a coming resize
-  EGLSync frame_ = EGL_NO_SYNC;  // signalled when the last presented frame is complete
   bool presented_ = false;
   bool released_ = false;  // a pbuffer was destroyed since the last change of drawables
 
