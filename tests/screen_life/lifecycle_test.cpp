@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "hello_session.h"
@@ -33,7 +34,8 @@ TEST(Lifecycle, HomeStopsDrawingAndLaunchDrawsAtOnce) {
 
   s.run({"launch"});
   EXPECT_GT(s.waitForFrameAfter(frames), frames);
-  EXPECT_EQ(screenIs(s, iphone14Box(false), kDark), "") << "the return shows the current appearance";
+  EXPECT_EQ(screenIs(s, iphone14Box(false), kDark), "")
+      << "the return shows the current appearance";
   EXPECT_EQ(s.appStderr(), "");
 }
 
@@ -77,11 +79,13 @@ TEST(Rotation, OldLayoutStaysUntilTheTransitionCompletes) {
   const int frames = s.frames();
   s.run({"rotate", "landscape-left"});
   const device_test::Image during = s.screenshot();
-  if (s.status().value("transitioning", false)) {
+  // One reading: the transition may end between two.
+  const nlohmann::json status = s.status();
+  if (status.value("transitioning", false)) {
     // Taken mid-transition: still the portrait frame, untouched.
     EXPECT_EQ(during.width, 1170);
     EXPECT_EQ(greeting_test::checkGreeting(during, iphone14Box(false), kLight), "");
-    EXPECT_EQ(s.frames(), frames);
+    EXPECT_EQ(status.value("frames", -1), frames);
   }
   ASSERT_TRUE(s.waitForStatus("orientation", "landscape-left"));
   s.waitForFrameAfter(frames);
