@@ -85,7 +85,9 @@ const std::array<CommandHelp, 17> kCommands = {{
     {"multitouch", "multitouch [DEVICE] N", "put N fingers down and lift them at once",
      "The device tracks at most 11 fingers; further ones are not delivered.\n"},
     {"io", "io [DEVICE] screenshot FILE.png", "save the last presented frame as a PNG",
-     "The whole surface in native pixels, as presented (landscape is wider than tall).\n"},
+     "The whole surface in native pixels, as presented (landscape is wider than tall).\n"
+     "FILE.png is written as cp would: `-` is standard output, a symlink is followed, a FIFO\n"
+     "or device is written through, a regular file is replaced only once the PNG is complete.\n"},
     {"status", "status [DEVICE]", "print the device's state as one JSON object",
      "Fields: device, pid, state (active, inactive, background, not running), appearance,\n"
      "orientation, frames, first_frame_ms, cpu_ms, screen_updates and more.\n"},

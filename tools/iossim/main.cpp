@@ -1,4 +1,5 @@
 // iossim: the command-line client of the simulated iOS device.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ std::string oneLine(std::string text) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // A reader that goes away (a closed pipe or FIFO) is a write error to report, not a death.
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     return iossim::runCommand(args);
   } catch (const iossim::UsageError& e) {
