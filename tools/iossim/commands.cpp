@@ -130,15 +130,16 @@ struct Follower {
 
 // Until the person closes the window (the app then ends) or interrupts iossim; either way the
 // device is shut down. Meanwhile the device's console is shown, so a person sees, for one,
-// where Ctrl+S saved its screenshot. Returns iossim's exit status.
-int waitForWindow(const StateFolder& folder) {
+// where Ctrl+S saved its screenshot (the app's stdout on `consoleOut`). Returns iossim's exit
+// status.
+int waitForWindow(const StateFolder& folder, FILE* consoleOut) {
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
   std::optional<BootRecord> record = readBootRecord(folder.recordPath());
   if (!record) return 0;
-  Follower console[] = {{record->stdoutPath, stdout}, {record->stderrPath, stderr}};
+  Follower console[] = {{record->stdoutPath, consoleOut}, {record->stderrPath, stderr}};
   for (;;) {
     for (Follower& f : console) f.copyNew();
     record = readBootRecord(folder.recordPath());
@@ -170,10 +171,14 @@ int run(const std::vector<std::string>& args) {
     throw;
   }
   if (options.window) {
-    std::printf("screen: %s\n", std::filesystem::absolute(*options.screenshot).c_str());
-    std::printf("the device is in its window; closing the window shuts it down\n");
-    std::fflush(stdout);
-    return waitForWindow(folder);
+    // A PNG on standard output keeps it to itself.
+    const bool pngOnStdout = *options.screenshot == "-";
+    FILE* notes = pngOnStdout ? stderr : stdout;
+    if (!pngOnStdout)
+      std::fprintf(notes, "screen: %s\n", std::filesystem::absolute(*options.screenshot).c_str());
+    std::fprintf(notes, "the device is in its window; closing the window shuts it down\n");
+    std::fflush(notes);
+    return waitForWindow(folder, notes);
   }
   shutdownDevice(folder);
   return 0;
