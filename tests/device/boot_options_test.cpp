@@ -103,7 +103,8 @@ TEST(BootOptions, TheAppSeesOnlyItsOwnEnvironment) {
                                          "IOSSIM_ORIENTATION",
                                          "IOSSIM_CONTAINER",
                                          "IOSSIM_SOCKET",
-                                         "IOSSIM_SPAWN_NS"};
+                                         "IOSSIM_SPAWN_NS",
+                                         "MESA_SHADER_CACHE_DIR"};
   // What the test itself was handed for the apps (make test hands over sanitizer options).
   const auto handedOver = [](const std::string& name) {
     return std::getenv(("IOSSIM_CHILD_" + name).c_str()) != nullptr;
@@ -113,6 +114,8 @@ TEST(BootOptions, TheAppSeesOnlyItsOwnEnvironment) {
   for (const char* needed : {"IOSSIM_DEVICE", "IOSSIM_SOCKET", "IOSSIM_CONTAINER", "PATH"})
     EXPECT_TRUE(env.count(needed)) << needed;
   EXPECT_EQ(env["IOSSIM_SOCKET"], s.home() + "/device.sock");
+  // The GPU driver keeps its shader cache with the device, not in the user's home.
+  EXPECT_EQ(env["MESA_SHADER_CACHE_DIR"], s.home());
 }
 
 TEST(BootOptions, TheContainerIsFreshUnlessNamed) {

@@ -93,13 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "{\"th\xC3\":\"dark\"}",
                     "[json.exception.parse_error.101] parse error at line 1, column 6: syntax "
                     "error while parsing object key - invalid string: ill-formed UTF-8 byte; "
-                    "last read: '\"th\xC3\"'; expected string literal",
+                    "last read: '\"th\\xc3\"'; expected string literal",
                     {}},
         ContentCase{"OverlongUtf8",
                     "{\"theme\":\"\xC0\xAF\"}",
                     "[json.exception.parse_error.101] parse error at line 1, column 11: syntax "
                     "error while parsing value - invalid string: ill-formed UTF-8 byte; last "
-                    "read: '\"\xC0'",
+                    "read: '\"\\xc0'",
                     {}},
         ContentCase{"LoneSurrogateEscape",
                     R"({"theme":"\ud800"})",

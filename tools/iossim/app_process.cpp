@@ -1,13 +1,16 @@
 #include "app_process.h"
 
+#include <elf.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -19,11 +22,68 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int openLog(const std::string& path, bool truncate) {
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
-  int fd = open(path.c_str(), flags, 0600);
-  if (fd < 0) throw Failure("cannot open " + path + ": " + std::strerror(errno));
-  return fd;
+// A FIFO without a reader refuses a non-blocking open with ENXIO: wait for one, up to the
+// deadline, instead of blocking for good.
+int openLog(const std::string& path, bool truncate, Clock::time_point deadline) {
+  const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                    (truncate ? O_TRUNC : 0);
+  for (;;) {
+    int fd = open(path.c_str(), flags, 0600);
+    if (fd >= 0) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno != ENXIO) throw Failure("cannot open " + path + ": " + std::strerror(errno));
+    if (Clock::now() >= deadline)
+      throw Failure("cannot open " + path + ": no reader opened the FIFO in time");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+bool sameFile(int fd, const std::string& path) {
+  struct stat a {}, b {};
+  return fstat(fd, &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+// The first line of a script, or the program loader an ELF executable names: what execve also
+// needs, and reports as ENOENT when it is missing.
+std::optional<std::string> interpreterOf(const std::string& app) {
+  std::ifstream in(app, std::ios::binary);
+  char head[256] = {};
+  in.read(head, sizeof head);
+  const std::string start(head, static_cast<std::size_t>(in.gcount()));
+  if (start.rfind("#!", 0) == 0) {
+    std::size_t from = start.find_first_not_of(" \t", 2);
+    if (from == std::string::npos) return std::nullopt;
+    std::size_t to = start.find_first_of(" \t\n", from);
+    return start.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  }
+  Elf64_Ehdr elf{};
+  if (start.size() < sizeof elf || start.compare(0, SELFMAG, ELFMAG) != 0 ||
+      start[EI_CLASS] != ELFCLASS64)
+    return std::nullopt;
+  std::memcpy(&elf, start.data(), sizeof elf);
+  for (unsigned i = 0; i < elf.e_phnum && i < 64; ++i) {
+    Elf64_Phdr ph{};
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(elf.e_phoff + i * sizeof ph));
+    if (!in.read(reinterpret_cast<char*>(&ph), sizeof ph)) return std::nullopt;
+    if (ph.p_type != PT_INTERP || ph.p_filesz == 0 || ph.p_filesz > 4096) continue;
+    std::string loader(ph.p_filesz, '\0');
+    in.seekg(static_cast<std::streamoff>(ph.p_offset));
+    if (!in.read(loader.data(), static_cast<std::streamsize>(loader.size()))) return std::nullopt;
+    return std::string(loader.c_str());
+  }
+  return std::nullopt;
+}
+
+std::string execError(const std::string& app, int err) {
+  if (err == ENOENT) {
+    if (auto interpreter = interpreterOf(app); interpreter && access(interpreter->c_str(), F_OK) != 0)
+      return "cannot start " + app + ": its interpreter " + *interpreter + " does not exist";
+  }
+  return "cannot start " + app + ": " + std::strerror(err);
 }
 
 }  // namespace
@@ -31,8 +91,23 @@ int openLog(const std::string& path, bool truncate) {
 int spawnApp(const AppLaunch& launch) {
   if (access(launch.app.c_str(), X_OK) != 0)
     throw Failure("cannot start " + launch.app + ": " + std::strerror(errno));
-  int out = openLog(launch.stdoutPath, launch.truncateLogs);
-  int err = openLog(launch.stderrPath, launch.truncateLogs);
+  int out = openLog(launch.stdoutPath, launch.truncateLogs, launch.deadline);
+  int err = -1;
+  if (sameFile(out, launch.stderrPath)) {
+    err = fcntl(out, F_DUPFD_CLOEXEC, 0);
+    if (err < 0) {
+      int e = errno;
+      close(out);
+      throw Failure("cannot open " + launch.stderrPath + ": " + std::strerror(e));
+    }
+  } else {
+    try {
+      err = openLog(launch.stderrPath, launch.truncateLogs, launch.deadline);
+    } catch (...) {
+      close(out);
+      throw;
+    }
+  }
   int devnull = open("/dev/null", O_RDONLY | O_CLOEXEC);
   // The child reports a failed exec through this pipe; a successful exec closes it (CLOEXEC).
   int report[2];
@@ -46,7 +121,8 @@ int spawnApp(const AppLaunch& launch) {
   // Built before fork: the child only makes system calls.
   std::vector<char*> argv = {const_cast<char*>(launch.app.c_str()), nullptr};
   std::vector<char*> envp;
-  for (const std::string& e : launch.environment) envp.push_back(const_cast<char*>(e.c_str()));
+  const std::vector<std::string> environment = launch.environment();
+  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
 
   pid_t pid = fork();
@@ -78,7 +154,7 @@ int spawnApp(const AppLaunch& launch) {
   close(report[0]);
   if (n == sizeof childErrno) {
     waitpid(pid, nullptr, 0);
-    throw Failure("cannot start " + launch.app + ": " + std::strerror(childErrno));
+    throw Failure(execError(launch.app, childErrno));
   }
   return pid;
 }

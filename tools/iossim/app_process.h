@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,13 +12,21 @@ namespace iossim {
 
 struct AppLaunch {
   std::string app;  // absolute path
-  std::vector<std::string> environment;
+  // Made once the logs are open, just before the app is started: a clock reading in it is the
+  // moment of the spawn, however long a FIFO log took to find its reader.
+  std::function<std::vector<std::string>()> environment;
   std::string stdoutPath;
   std::string stderrPath;
   bool truncateLogs = true;  // a boot starts fresh logs; a relaunch appends to them
+  // A log that is a FIFO waits this long for its reader, as the boot's whole wait does.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now();
 };
 
-// Starts the app; throws Failure when it cannot be started at all (the exec's error included).
+// Starts the app; throws Failure when it cannot be started at all (the exec's error included,
+// naming a missing interpreter or program loader rather than only "No such file").
+// The logs are opened in append mode, as a shell's `>>` does (truncated first when
+// truncateLogs), and one file named twice, by whatever spelling, is opened once and shared, as
+// `>L 2>&1` does, so the two streams never write over each other.
 int spawnApp(const AppLaunch& launch);
 
 // The start time (/proc/PID/stat field 22) of a live process, nothing if there is none. A

@@ -85,9 +85,11 @@ BootOptions parseBootOptions(const std::string& command, const std::vector<std::
 }
 
 void takeDeviceArgument(std::vector<std::string>& args, size_t maxOthers,
-                        const std::optional<BootRecord>& record) {
+                        const std::optional<BootRecord>& record,
+                        const std::function<bool(const std::string&)>& isValue) {
   if (args.empty()) return;
   const std::string& first = args.front();
+  if (args.size() <= maxOthers && isValue && isValue(first)) return;
   const bool namesBooted = first == "booted" || (record && first == record->device.name);
   const bool namesSomeDevice = args.size() > maxOthers && sim::findDeviceType(first).has_value();
   if (!namesBooted && !namesSomeDevice) return;
@@ -116,12 +118,17 @@ std::optional<std::string> takeOption(const std::string& command, std::vector<st
   return value;
 }
 
-double parseNumber(const std::string& command, const std::string& what, const std::string& text) {
+bool isNumber(const std::string& word) {
   double value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
-    throw UsageError(command, what + " must be a number, not \"" + text + "\"");
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, value);
+  return !word.empty() && ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+double parseNumber(const std::string& command, const std::string& what, const std::string& text) {
+  if (!isNumber(text)) throw UsageError(command, what + " must be a number, not \"" + text + "\"");
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
   return value;
 }
 

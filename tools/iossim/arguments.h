@@ -2,6 +2,7 @@
 // wrong here is a UsageError (exit 2) naming the argument.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,10 +31,16 @@ bool isAppearance(const std::string& word);
 bool isOrientation(const std::string& word);
 
 // Removes a leading DEVICE word from `args`: `booted`, the booted device's name, or (when
-// `args` has more than `maxOthers` words) any device type's name. Throws Failure when that
-// names no booted device. `record` is the boot record, if any.
+// `args` has more than `maxOthers` words) any device type's name. A word that `isValue` takes
+// as the command's first value stays one while the words fit without a DEVICE (`rotate
+// portrait` rotates, even on a device named "portrait"). Throws Failure when that names no
+// booted device. `record` is the boot record, if any.
 void takeDeviceArgument(std::vector<std::string>& args, size_t maxOthers,
-                        const std::optional<BootRecord>& record);
+                        const std::optional<BootRecord>& record,
+                        const std::function<bool(const std::string&)>& isValue = {});
+
+// Whether `word` reads as a number parseNumber takes.
+bool isNumber(const std::string& word);
 
 // Removes `--NAME VALUE` / `--NAME=VALUE` from `args`, returning the value.
 std::optional<std::string> takeOption(const std::string& command, std::vector<std::string>& args,

@@ -40,7 +40,7 @@ std::optional<BootRecord> readBootRecord(const std::string& path) {
   }
 }
 
-void writeBootRecord(const std::string& path, const BootRecord& r) {
+void writeBootRecord(const StateFolder& folder, const BootRecord& r) {
   nlohmann::json j = {
       {"device", nlohmann::json::parse(sim::toJson(r.device))},
       {"appearance", r.appearance},
@@ -54,14 +54,8 @@ void writeBootRecord(const std::string& path, const BootRecord& r) {
       {"pid", r.pid},
       {"start_ticks", r.startTicks},
   };
-  std::string tmp = path + ".new";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << j.dump(2) << '\n';
-    if (!out.flush()) throw Failure("cannot write " + tmp + ": " + std::strerror(errno));
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0)
-    throw Failure("cannot write " + path + ": " + std::strerror(errno));
+  replaceFile(folder.recordPath(), j.dump(2) + "\n");
+  folder.recordMade(StateFolder::kRecord);
 }
 
 }  // namespace iossim

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sim/device_type.h"
+#include "state_folder.h"
 
 namespace iossim {
 
@@ -27,7 +28,8 @@ struct BootRecord {
 
 // Nothing when no record exists; throws Failure when one exists but cannot be read.
 std::optional<BootRecord> readBootRecord(const std::string& path);
-// Replaces the record atomically (write + rename), so a reader never sees half of one.
-void writeBootRecord(const std::string& path, const BootRecord& record);
+// Replaces the folder's record atomically (write + rename), so a reader never sees half of one,
+// and notes it as made by iossim.
+void writeBootRecord(const StateFolder& folder, const BootRecord& record);
 
 }  // namespace iossim

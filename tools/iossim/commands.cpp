@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -33,15 +34,20 @@ struct Booted {
   std::vector<std::string> args;
 
   const BootRecord& record() const {
-    if (!maybeRecord) throw Failure("no device is booted");
+    if (!maybeRecord) {
+      // A boot in progress records the device only once its app has been started.
+      if (StateLock::heldElsewhere(folder)) throw Failure(kBooting);
+      throw Failure("no device is booted");
+    }
     return *maybeRecord;
   }
 };
 
-Booted onDevice(std::vector<std::string> args, size_t maxOthers) {
+Booted onDevice(std::vector<std::string> args, size_t maxOthers,
+                const std::function<bool(const std::string&)>& isValue = {}) {
   StateFolder folder = StateFolder::locate();
   auto record = readBootRecord(folder.recordPath());
-  takeDeviceArgument(args, maxOthers, record);
+  takeDeviceArgument(args, maxOthers, record, isValue);
   return {folder, std::move(record), std::move(args)};
 }
 
@@ -58,6 +64,8 @@ Reply ask(const Booted& b, const std::string& line, std::chrono::milliseconds ti
     if (!isRunning(b.record().pid, b.record().startTicks))
       throw Failure("the app is not running on " + b.record().device.name +
                     " (`iossim launch` starts it)");
+    // Started, but not listening yet.
+    if (StateLock::heldElsewhere(b.folder)) throw Failure(kBooting);
     throw Failure(std::string("the device does not answer: ") + e.what());
   }
 }
@@ -77,7 +85,7 @@ void remember(const StateFolder& folder, const std::string& appearance,
   if (!record) return;
   if (!appearance.empty()) record->appearance = appearance;
   if (!orientation.empty()) record->orientation = orientation;
-  writeBootRecord(folder.recordPath(), *record);
+  writeBootRecord(folder, *record);
 }
 
 int list(const std::vector<std::string>& args) {
@@ -97,6 +105,7 @@ void saveScreenshot(const StateFolder& folder, const std::string& file) {
   try {
     frame = ControlClient(folder.socketPath()).screenshot();
   } catch (const Unreachable& e) {
+    if (StateLock::heldElsewhere(folder)) throw Failure(kBooting);
     throw Failure(std::string("the device does not answer: ") + e.what());
   }
   writePng(file, frame);
@@ -185,7 +194,7 @@ int run(const std::vector<std::string>& args) {
 }
 
 int ui(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 2);
+  Booted b = onDevice(words, 2, [](const std::string& w) { return w == "appearance"; });
   if (b.args.empty() || b.args[0] != "appearance")
     throw UsageError(
         "ui", b.args.empty() ? "missing arguments" : "unknown ui setting \"" + b.args[0] + "\"");
@@ -211,7 +220,7 @@ int ui(const std::vector<std::string>& words) {
 }
 
 int rotate(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 1);
+  Booted b = onDevice(words, 1, isOrientation);
   expectArgs("rotate", b.args, 1);
   const std::string& orientation = b.args[0];
   if (!isOrientation(orientation))
@@ -255,7 +264,7 @@ int terminate(const std::vector<std::string>& words) {
 int touch(const std::vector<std::string>& words) {
   std::vector<std::string> rest = words;
   auto hold = takeOption("touch", rest, "hold");
-  Booted b = onDevice(rest, 2);
+  Booted b = onDevice(rest, 2, isNumber);
   expectArgs("touch", b.args, 2);
   double x = parseNumber("touch", "X", b.args[0]);
   double y = parseNumber("touch", "Y", b.args[1]);
@@ -266,7 +275,7 @@ int touch(const std::vector<std::string>& words) {
 }
 
 int drag(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 4);
+  Booted b = onDevice(words, 4, isNumber);
   expectArgs("drag", b.args, 4);
   static const char* const kNames[] = {"X1", "Y1", "X2", "Y2"};
   std::string line = "drag";
@@ -277,7 +286,7 @@ int drag(const std::vector<std::string>& words) {
 }
 
 int multitouch(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 1);
+  Booted b = onDevice(words, 1, isNumber);
   expectArgs("multitouch", b.args, 1);
   // How many fingers the device takes is the device's to say; only the form is checked here.
   long n = parseInteger("multitouch", "N", b.args[0], 1, std::numeric_limits<int>::max());
@@ -286,7 +295,7 @@ int multitouch(const std::vector<std::string>& words) {
 }
 
 int io(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 2);
+  Booted b = onDevice(words, 2, [](const std::string& w) { return w == "screenshot"; });
   if (b.args.empty()) throw UsageError("io", "missing arguments");
   if (b.args[0] != "screenshot")
     throw UsageError("io", "unknown io operation \"" + b.args[0] + "\"");

@@ -1,7 +1,13 @@
 #include "device_lifecycle.h"
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include <cstdio>
 #include <filesystem>
@@ -69,7 +75,7 @@ sim::DeviceType resolveDeviceType(const BootOptions& o) {
   return sim::defaultDeviceType();
 }
 
-// The container the app's Documents directory lives in. Ours is made anew at each boot; a named
+// The container the app's Documents directory lives in. Ours is emptied at each boot; a named
 // one is used as it is, only given a Documents folder if it has none.
 std::string prepareContainer(const StateFolder& folder, const BootOptions& o) {
   std::error_code ec;
@@ -80,12 +86,25 @@ std::string prepareContainer(const StateFolder& folder, const BootOptions& o) {
       throw Failure("the container " + container + " is not an existing folder");
   } else {
     container = folder.defaultContainer();
-    fs::remove_all(container, ec);
-    if (ec) throw Failure("cannot clear the old container " + container + ": " + ec.message());
+    if (folder.claim(StateFolder::kContainer, StateFolder::Kind::Folder)) {
+      for (const auto& entry : fs::directory_iterator(container, ec)) {
+        fs::remove_all(entry.path(), ec);
+        if (ec) break;
+      }
+      if (ec) throw Failure("cannot clear the old container " + container + ": " + ec.message());
+    }
   }
   fs::create_directories(fs::path(container) / "Documents", ec);
   if (ec) throw Failure("cannot create " + container + "/Documents: " + ec.message());
   return container;
+}
+
+// A log named by the boot is written as told; the default one in the state folder must be ours.
+std::string logPath(const StateFolder& folder, const std::optional<std::string>& named,
+                    const char* defaultName) {
+  if (named) return absolutePath(*named);
+  folder.claim(defaultName, StateFolder::Kind::File);
+  return folder.at(defaultName);
 }
 
 std::string lastLineOf(const std::string& path) {
@@ -118,62 +137,54 @@ std::vector<std::string> inheritedEnvironment() {
   return env;
 }
 
-void clearBoot(const StateFolder& folder) {
-  std::remove(folder.recordPath().c_str());
-  std::remove(folder.socketPath().c_str());
+// A socket is only a name for a device that is no longer there; anything else of its name is
+// left alone (the device then refuses to bind it, and says so).
+void removeSocket(const StateFolder& folder) {
+  struct stat st {};
+  if (lstat(folder.socketPath().c_str(), &st) == 0 && S_ISSOCK(st.st_mode) &&
+      unlink(folder.socketPath().c_str()) != 0 && errno != ENOENT)
+    throw Failure("cannot remove " + folder.socketPath() + ": " + std::strerror(errno));
 }
 
-// Spawns the app for `record`, records it, and waits for its first frame. `forBoot` decides what
-// a failure leaves: nothing booted (boot), or a booted device whose app is not running.
-void startApp(const StateFolder& folder, BootRecord& record, bool forBoot) {
-  std::remove(folder.socketPath().c_str());  // left by an app that ended without cleaning up
-  AppLaunch launch;
-  launch.app = record.app;
-  launch.stdoutPath = record.stdoutPath;
-  launch.stderrPath = record.stderrPath;
-  launch.truncateLogs = forBoot;
-  std::vector<std::pair<std::string, std::string>> settings = {
-      {"IOSSIM_DEVICE", sim::toJson(record.device)},
-      {"IOSSIM_APPEARANCE", record.appearance},
-      {"IOSSIM_ORIENTATION", record.orientation},
-      {"IOSSIM_CONTAINER", record.container},
-      {"IOSSIM_SOCKET", folder.socketPath()},
-      {"IOSSIM_SPAWN_NS", std::to_string(monotonicNs())},
-  };
-  if (record.window) {
-    settings.emplace_back("IOSSIM_WINDOW", "1");
-    if (record.zoom) settings.emplace_back("IOSSIM_ZOOM", formatNumber(*record.zoom));
-  }
-  launch.environment = childEnvironment(inheritedEnvironment(), settings);
-  auto fail = [&](const std::string& message) {
-    if (forBoot) {
-      clearBoot(folder);
-    } else {
-      std::remove(folder.socketPath().c_str());
-    }
-    throw Failure(message);
-  };
-  if (record.window) {
-    try {
-      checkDisplay();
-    } catch (const Failure& e) {
-      fail(e.what());
-    }
-  }
+void clearBoot(const StateFolder& folder) {
+  removeSocket(folder);
+  folder.removeMade(StateFolder::kRecord);
+}
 
+// Holds the state folder, or says why another command has it: only a boot or a launch keeps it
+// for long, while it waits for the app's first frame.
+StateLock lockState(const StateFolder& folder) {
   try {
-    record.pid = spawnApp(launch);
-  } catch (const Failure& e) {
-    fail(e.what());
+    return StateLock(folder);
+  } catch (const StateBusy&) {
+    throw Failure(kBooting);
   }
-  record.startTicks = processStartTicks(record.pid).value_or(0);
-  writeBootRecord(folder.recordPath(), record);
+}
 
+// Signals that would end iossim between starting the app and recording it, leaving a process
+// nothing knows of, wait until the record is written.
+class DeferredInterrupts {
+ public:
+  DeferredInterrupts() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signal);
+    sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~DeferredInterrupts() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  DeferredInterrupts(const DeferredInterrupts&) = delete;
+  DeferredInterrupts& operator=(const DeferredInterrupts&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+void waitForFirstFrame(const StateFolder& folder, const BootRecord& record,
+                       std::chrono::steady_clock::time_point deadline) {
   ControlClient device(folder.socketPath());
-  const auto deadline = std::chrono::steady_clock::now() + kFirstFrameTimeout;
   for (;;) {
     if (auto ended = reapIfEnded(record.pid))
-      fail("the app " + *ended + " before its first frame" + withLastErrorLine(record));
+      throw Failure("the app " + *ended + " before its first frame" + withLastErrorLine(record));
     try {
       Reply status = device.request("status", 2s);
       if (status.ok && nlohmann::json::parse(status.body).value("frames", 0) >= 1) return;
@@ -182,9 +193,80 @@ void startApp(const StateFolder& folder, BootRecord& record, bool forBoot) {
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       stopApp(record.pid, record.startTicks);
-      fail("the app presented no frame within 30 s and was stopped" + withLastErrorLine(record));
+      throw Failure("the app presented no frame within 30 s and was stopped" +
+                    withLastErrorLine(record));
     }
     std::this_thread::sleep_for(10ms);
+  }
+}
+
+// Spawns the app for `record`, records it, and waits for its first frame, all within the boot's
+// 30 s. `forBoot` decides what a failure leaves: nothing booted (boot), or a booted device
+// whose app is not running. Either way no app is left running.
+void startApp(const StateFolder& folder, BootRecord& record, bool forBoot) {
+  const auto deadline = std::chrono::steady_clock::now() + kFirstFrameTimeout;
+  auto cleanUp = [&] {
+    try {
+      if (forBoot) {
+        clearBoot(folder);
+      } else {
+        removeSocket(folder);
+      }
+    } catch (const Failure&) {
+      // The failure that got us here is the one to report.
+    }
+  };
+  removeSocket(folder);  // left by an app that ended without cleaning up
+  AppLaunch launch;
+  launch.app = record.app;
+  launch.stdoutPath = record.stdoutPath;
+  launch.stderrPath = record.stderrPath;
+  launch.truncateLogs = forBoot;
+  launch.deadline = deadline;
+  std::vector<std::pair<std::string, std::string>> settings = {
+      {"IOSSIM_DEVICE", sim::toJson(record.device)},
+      {"IOSSIM_APPEARANCE", record.appearance},
+      {"IOSSIM_ORIENTATION", record.orientation},
+      {"IOSSIM_CONTAINER", record.container},
+      {"IOSSIM_SOCKET", folder.socketPath()},
+  };
+  // The GPU driver's shader cache stays with the device, not in the user's home; Mesa keeps it
+  // in mesa_shader_cache below this folder. A cache handed over by the user wins.
+  if (!std::getenv("IOSSIM_CHILD_MESA_SHADER_CACHE_DIR"))
+    settings.emplace_back("MESA_SHADER_CACHE_DIR", folder.path());
+  if (record.window) {
+    settings.emplace_back("IOSSIM_WINDOW", "1");
+    if (record.zoom) settings.emplace_back("IOSSIM_ZOOM", formatNumber(*record.zoom));
+  }
+  launch.environment = [settings]() mutable {
+    settings.emplace_back("IOSSIM_SPAWN_NS", std::to_string(monotonicNs()));
+    return childEnvironment(inheritedEnvironment(), settings);
+  };
+  try {
+    if (record.window) checkDisplay();
+    DeferredInterrupts deferred;
+    record.pid = spawnApp(launch);
+  } catch (const Failure&) {
+    cleanUp();
+    throw;
+  }
+  try {
+    {
+      DeferredInterrupts deferred;
+      record.startTicks = processStartTicks(record.pid).value_or(0);
+      writeBootRecord(folder, record);
+    }
+    waitForFirstFrame(folder, record, deadline);
+  } catch (const std::exception& e) {
+    // Told it will terminate (SIGTERM), then killed after the grace period.
+    try {
+      stopApp(record.pid, record.startTicks);
+    } catch (const Failure&) {
+      // Reported below with the failure that ended the boot.
+    }
+    reapIfEnded(record.pid);
+    cleanUp();
+    throw Failure(e.what());
   }
 }
 
@@ -197,7 +279,7 @@ void bootDevice(const StateFolder& folder, const BootOptions& o) {
   if (folder.socketPath().size() >= 108)
     throw Failure("the state folder's path is too long for a socket: " + folder.path());
 
-  StateLock lock(folder);
+  StateLock lock = lockState(folder);
   if (auto booted = readBootRecord(folder.recordPath()))
     throw Failure("a device is already booted: " + booted->device.name + " (pid " +
                   std::to_string(booted->pid) + "); `iossim shutdown` first");
@@ -209,13 +291,13 @@ void bootDevice(const StateFolder& folder, const BootOptions& o) {
   record.zoom = o.zoom;
   record.app = app;
   record.container = prepareContainer(folder, o);
-  record.stdoutPath = o.stdoutPath ? absolutePath(*o.stdoutPath) : folder.defaultStdout();
-  record.stderrPath = o.stderrPath ? absolutePath(*o.stderrPath) : folder.defaultStderr();
+  record.stdoutPath = logPath(folder, o.stdoutPath, StateFolder::kStdout);
+  record.stderrPath = logPath(folder, o.stderrPath, StateFolder::kStderr);
   startApp(folder, record, true);
 }
 
 void relaunchApp(const StateFolder& folder) {
-  StateLock lock(folder);
+  StateLock lock = lockState(folder);
   auto record = readBootRecord(folder.recordPath());
   if (!record) throw Failure("no device is booted");
   if (isRunning(record->pid, record->startTicks)) return;  // another launch got there first
@@ -223,7 +305,7 @@ void relaunchApp(const StateFolder& folder) {
 }
 
 void shutdownDevice(const StateFolder& folder) {
-  StateLock lock(folder);
+  StateLock lock = lockState(folder);
   std::optional<BootRecord> record;
   try {
     record = readBootRecord(folder.recordPath());

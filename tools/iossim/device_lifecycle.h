@@ -8,6 +8,10 @@
 
 namespace iossim {
 
+// What a command says when a boot (or a launch) holds the state folder, or has started the app
+// but not yet heard from it.
+inline constexpr const char* kBooting = "the device is booting; try again once it has booted";
+
 // Starts the device with `options` and returns once the app presented its first frame. On
 // failure the state folder is left as if nothing had been booted.
 void bootDevice(const StateFolder& folder, const BootOptions& options);
