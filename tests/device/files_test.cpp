@@ -2,13 +2,16 @@
 // it is told, the way cp or curl -o would, and deletes or truncates only what it made itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "iossim_session.h"
@@ -175,6 +178,243 @@ TEST_P(Screenshot, WritesWhereItIsToldAndLeavesNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, Screenshot, testing::ValuesIn(kTargets),
                          [](const auto& info) { return info.param.name; });
+
+// Every file and folder below `root`, with the contents of the files: what "left as it is" means.
+std::map<std::string, std::string> snapshot(const std::string& root) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root);
+    found[name] = entry.is_regular_file() ? readFile(entry.path()) : "<folder>";
+  }
+  return found;
+}
+
+struct KeptContent {
+  std::string name;
+  std::function<void(const std::string& home)> make;
+  bool boots;  // the boot goes ahead beside it; else it is refused, naming `inError`
+  std::string inError;
+};
+
+const KeptContent kKept[] = {
+    {"UsersContainer",
+     [](const std::string& h) {
+       fs::create_directories(h + "/container/w");
+       write(h + "/container/w/f", "data");
+     },
+     false, "/container was not made by iossim"},
+    {"UsersStdoutLog", [](const std::string& h) { write(h + "/stdout.log", "my notes\n"); }, false,
+     "/stdout.log was not made by iossim"},
+    {"UsersStderrLog", [](const std::string& h) { write(h + "/stderr.log", "my notes\n"); }, false,
+     "/stderr.log was not made by iossim"},
+    {"UsersLockFile", [](const std::string& h) { write(h + "/lock", "my lock\n"); }, true, ""},
+    {"FolderWhereTheRecordIsWritten",
+     [](const std::string& h) { fs::create_directory(h + "/device.json.new"); }, true, ""},
+    {"UnrelatedFiles",
+     [](const std::string& h) {
+       write(h + "/notes.txt", "keep");
+       fs::create_directory(h + "/project");
+       write(h + "/project/main.cpp", "int main() {}");
+     },
+     true, ""},
+};
+
+class StateFolderContent : public testing::TestWithParam<KeptContent> {};
+
+TEST_P(StateFolderContent, BootKeepsWhatItDidNotMake) {
+  const KeptContent& c = GetParam();
+  IossimSession s;
+  fs::create_directory(s.home());
+  fs::permissions(s.home(), fs::perms::owner_all);
+  c.make(s.home());
+  const auto before = snapshot(s.home());
+
+  Result r = s.iossim({"boot", IossimSession::probePath()});
+  if (c.boots) {
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
+    // Booted again over what the first boot made: it clears only its own.
+    ASSERT_EQ(s.iossim({"boot", IossimSession::probePath()}).exitCode, 0);
+    ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
+  } else {
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "iossim: " + s.home() + c.inError +
+                         ", which leaves it as it is: move it away, or pick another IOSSIM_HOME\n");
+    EXPECT_EQ(s.iossim({"status"}).err, "iossim: no device is booted\n");
+  }
+  const auto after = snapshot(s.home());
+  for (const auto& [name, contents] : before) {
+    auto now = after.find(name);
+    ASSERT_NE(now, after.end()) << name << " was deleted";
+    EXPECT_EQ(now->second, contents) << name << " was changed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StateFolderContent, testing::ValuesIn(kKept),
+                         [](const auto& info) { return info.param.name; });
+
+// What iossim made itself it clears at the next boot: the container and the default logs.
+TEST(StateFolder, BootClearsOnlyWhatItMade) {
+  IossimSession s;
+  s.bootProbe();
+  const std::string container = s.home() + "/container";
+  write(container + "/Documents/old", "x");
+  write(container + "/Library", "x");
+  ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
+  ASSERT_NE(readFile(s.home() + "/stdout.log"), "");
+  s.bootProbe();
+  EXPECT_EQ(snapshot(container), (std::map<std::string, std::string>{{"Documents", "<folder>"}}));
+  EXPECT_EQ(readFile(s.home() + "/stdout.log").find("probe: didFinishLaunching"),
+            readFile(s.home() + "/stdout.log").rfind("probe: didFinishLaunching"))
+      << "the old console was kept";
+  // The GPU driver's cache is kept with the device, from one boot to the next.
+  EXPECT_TRUE(fs::is_directory(s.home() + "/mesa_shader_cache"));
+  // A record that iossim did not write is not removed: the shutdown says so.
+  const std::string record = s.home() + "/device.json";
+  const std::string text = readFile(record);
+  fs::remove(record);
+  write(record, text);
+  Result r = s.iossim({"shutdown"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "iossim: " + record + " was not made by iossim, which leaves it as it is\n");
+  EXPECT_EQ(readFile(record), text);
+  fs::remove(record);
+}
+
+// One file named for both streams, however spelled, is opened once: neither stream writes over
+// the other.
+TEST(ConsoleFiles, OneFileForBothStreamsKeepsEveryLine) {
+  IossimSession s;
+  fs::create_directories(s.work() + "/logs/sub");
+  const std::string log = s.work() + "/logs/console.log";
+  const std::vector<std::pair<std::string, std::string>> spellings = {
+      {log, log},
+      {log, s.work() + "/logs/sub/../console.log"},
+      {log, s.work() + "/logs/./console.log"},
+  };
+  for (const auto& [out, err] : spellings) {
+    SCOPED_TRACE(err);
+    write(log, "from before\n");
+    Result r = s.iossim({"boot", "--stdout", out, "--stderr", err, IossimSession::probePath()},
+                        {"IOSSIM_CHILD_PROBE_EXIT_STATUS=3"});
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string text = readFile(log);
+    EXPECT_EQ(text.find("from before"), std::string::npos) << "a boot starts the log afresh";
+    EXPECT_NE(text.find("probe: didFinishLaunching\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("probe: exiting with status 3 as asked\n"), std::string::npos) << text;
+  }
+}
+
+// A FIFO as the console waits for its reader within the boot's limit, and meanwhile the
+// device says it is booting instead of keeping other commands waiting.
+TEST(ConsoleFiles, AFifoWithoutAReaderHoldsNobodyElseUp) {
+  IossimSession s;
+  const std::string fifo = s.work() + "/console.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Result boot;
+  std::thread booting([&] { boot = s.iossim({"boot", "--stdout", fifo, IossimSession::probePath()}); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (const char* command : {"shutdown", "status", "home"}) {
+    SCOPED_TRACE(command);
+    Result r = s.iossim({command});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "iossim: the device is booting; try again once it has booted\n");
+  }
+  std::string read;
+  std::thread reader([&] { read = readFile(fifo); });
+  booting.join();
+  EXPECT_EQ(boot.exitCode, 0) << boot.err;
+  ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
+  reader.join();
+  EXPECT_NE(read.find("probe: didFinishLaunching\n"), std::string::npos) << read;
+}
+
+// Any app process whose control socket is the one of `home`, alive now.
+std::vector<int> appsOf(const std::string& home) {
+  std::vector<int> pids;
+  const std::string wanted = "IOSSIM_SOCKET=" + home + "/device.sock";
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string env = readFile(entry.path().string() + "/environ");
+    for (std::size_t at = 0; at < env.size(); at = env.find('\0', at) + 1) {
+      if (env.compare(at, wanted.size() + 1, wanted + '\0') == 0 ||
+          (env.compare(at, wanted.size(), wanted) == 0 && at + wanted.size() == env.size())) {
+        if (processAlive(std::stoi(name))) pids.push_back(std::stoi(name));
+        break;
+      }
+      if (env.find('\0', at) == std::string::npos) break;
+    }
+  }
+  return pids;
+}
+
+// A file size limit for this process and what it starts, as a full disk would be for files
+// beyond `bytes`; writes past it fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    savedAction_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, savedAction_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*savedAction_)(int) = nullptr;
+};
+
+// A boot that fails after the app started ends the app before it reports: here the record
+// cannot be written, as on a full disk.
+TEST(BootFailure, TheAppStartedIsEndedBeforeBootReports) {
+  IossimSession s;
+  s.bootProbe();  // makes the container and logs, so the next boot writes only its record
+  ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
+  Result r;
+  {
+    FileSizeLimit limit(300);  // the record is larger; iossim's one error line is not
+    r = s.iossim({"boot", IossimSession::probePath()});
+  }
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("cannot write " + s.home() + "/device.json: File too large"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(appsOf(s.home()), std::vector<int>{}) << "the app runs on, unreachable";
+  EXPECT_EQ(s.iossim({"status"}).err, "iossim: no device is booted\n");
+}
+
+TEST(BootFailure, AMissingInterpreterIsNamed) {
+  IossimSession s;
+  const std::string app = s.work() + "/script-app";
+  write(app, "#!/nonexistent/interpreter --flag\n");
+  fs::permissions(app, fs::perms::owner_all);
+  Result r = s.iossim({"boot", app});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "iossim: cannot start " + app +
+                       ": its interpreter /nonexistent/interpreter does not exist\n");
+}
+
+// A device may be named like a value of a command; the value is still taken as the value.
+TEST(DeviceArgument, AValueIsAValueWhateverTheDeviceIsCalled) {
+  IossimSession s;
+  const std::string file = s.work() + "/device.json";
+  write(file, R"({"name": "landscape-left", "width_pt": 200, "height_pt": 300, "scale": 1})");
+  s.bootProbe({"--device-file", file});
+  Result r = s.iossim({"rotate", "landscape-left"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(IossimSession::waitUntil([&] { return s.status()["orientation"] == "landscape-left"; }));
+  // Named as DEVICE, it still is one.
+  EXPECT_EQ(s.iossim({"rotate", "landscape-left", "portrait"}).exitCode, 0);
+  EXPECT_EQ(s.iossim({"status", "landscape-left"}).exitCode, 0);
+}
 
 }  // namespace
 }  // namespace device_test

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,18 +28,25 @@ std::string chooseStatePath() {
   return "/tmp/iossim-" + std::to_string(geteuid());
 }
 
+// A file, told from whatever later takes its name or even its inode number: the birth time
+// tells a reused inode apart, where the file system keeps one (0 where it does not).
 struct Identity {
-  unsigned long long device = 0, inode = 0;
+  unsigned long long device = 0, inode = 0, bornNs = 0;
   friend bool operator==(const Identity&, const Identity&) = default;
 };
 
 std::optional<Identity> identityOf(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return std::nullopt;
-  return Identity{st.st_dev, st.st_ino};
+  struct statx st {};
+  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0)
+    return std::nullopt;
+  Identity id{makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino, 0};
+  if (st.stx_mask & STATX_BTIME)
+    id.bornNs = static_cast<unsigned long long>(st.stx_btime.tv_sec) * 1000000000ULL +
+                st.stx_btime.tv_nsec;
+  return id;
 }
 
-// The record of what was made here: {"name": [device, inode], ...}. Missing is empty.
+// The record of what was made here: {"name": [device, inode, birth ns], ...}. Missing is empty.
 nlohmann::json readMadeRecord(const std::string& path) {
   std::ifstream in(path);
   if (!in) {
@@ -54,9 +62,10 @@ nlohmann::json readMadeRecord(const std::string& path) {
 
 std::optional<Identity> recordedIdentity(const nlohmann::json& made, const std::string& name) {
   auto it = made.find(name);
-  if (it == made.end() || !it->is_array() || it->size() != 2) return std::nullopt;
+  if (it == made.end() || !it->is_array() || it->size() != 3) return std::nullopt;
   try {
-    return Identity{(*it)[0].get<unsigned long long>(), (*it)[1].get<unsigned long long>()};
+    return Identity{(*it)[0].get<unsigned long long>(), (*it)[1].get<unsigned long long>(),
+                    (*it)[2].get<unsigned long long>()};
   } catch (const nlohmann::json::exception&) {
     return std::nullopt;
   }
@@ -113,7 +122,7 @@ void StateFolder::recordMade(const std::string& name) const {
   if (!now) throw Failure("cannot read " + at(name) + ": " + std::strerror(errno));
   nlohmann::json made = readMadeRecord(at(kMadeRecord));
   if (recordedIdentity(made, name) == now) return;
-  made[name] = {now->device, now->inode};
+  made[name] = {now->device, now->inode, now->bornNs};
   replaceFile(at(kMadeRecord), made.dump() + "\n");
 }
 

@@ -3,8 +3,8 @@
 // reach the socket drives the device.
 //
 // The folder may be one the user already had (IOSSIM_HOME=~/work), so iossim keeps a record of
-// what it made there itself (made-by-iossim.json: each name with the device and inode it had
-// when made) and clears, truncates or deletes only those; anything else of the same name is
+// what it made there itself (made-by-iossim.json: each name with the device, inode and birth
+// time it had when made) and clears, truncates or deletes only those; anything else of the same name is
 // refused with an error naming it, and left as it is.
 #pragma once
 
