@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "errors.h"
 
@@ -88,41 +89,53 @@ std::string execError(const std::string& app, int err) {
 
 }  // namespace
 
-int spawnApp(const AppLaunch& launch) {
+Console::~Console() {
+  if (out_ >= 0) close(out_);
+  if (err_ >= 0) close(err_);
+}
+
+Console::Console(Console&& other) noexcept
+    : out_(std::exchange(other.out_, -1)), err_(std::exchange(other.err_, -1)) {}
+
+Console& Console::operator=(Console&& other) noexcept {
+  std::swap(out_, other.out_);
+  std::swap(err_, other.err_);
+  return *this;
+}
+
+Console openConsole(const AppLaunch& launch) {
+  const int out = openLog(launch.stdoutPath, launch.truncateLogs, launch.deadline);
+  int err = -1;
+  try {
+    if (sameFile(out, launch.stderrPath)) {
+      err = fcntl(out, F_DUPFD_CLOEXEC, 0);
+      if (err < 0) throw Failure("cannot open " + launch.stderrPath + ": " + std::strerror(errno));
+    } else {
+      err = openLog(launch.stderrPath, launch.truncateLogs, launch.deadline);
+    }
+  } catch (...) {
+    close(out);
+    throw;
+  }
+  return Console(out, err);
+}
+
+int spawnApp(const AppLaunch& launch, const Console& console) {
   if (access(launch.app.c_str(), X_OK) != 0)
     throw Failure("cannot start " + launch.app + ": " + std::strerror(errno));
-  int out = openLog(launch.stdoutPath, launch.truncateLogs, launch.deadline);
-  int err = -1;
-  if (sameFile(out, launch.stderrPath)) {
-    err = fcntl(out, F_DUPFD_CLOEXEC, 0);
-    if (err < 0) {
-      int e = errno;
-      close(out);
-      throw Failure("cannot open " + launch.stderrPath + ": " + std::strerror(e));
-    }
-  } else {
-    try {
-      err = openLog(launch.stderrPath, launch.truncateLogs, launch.deadline);
-    } catch (...) {
-      close(out);
-      throw;
-    }
-  }
+  const int out = console.out(), err = console.err();
   int devnull = open("/dev/null", O_RDONLY | O_CLOEXEC);
   // The child reports a failed exec through this pipe; a successful exec closes it (CLOEXEC).
   int report[2];
   if (devnull < 0 || pipe2(report, O_CLOEXEC) != 0) {
     int e = errno;
-    close(out);
-    close(err);
     if (devnull >= 0) close(devnull);
     throw Failure(std::string("cannot start the app: ") + std::strerror(e));
   }
   // Built before fork: the child only makes system calls.
   std::vector<char*> argv = {const_cast<char*>(launch.app.c_str()), nullptr};
   std::vector<char*> envp;
-  const std::vector<std::string> environment = launch.environment();
-  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+  for (const std::string& e : launch.environment) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
 
   pid_t pid = fork();
@@ -140,8 +153,6 @@ int spawnApp(const AppLaunch& launch) {
   }
   int forkErrno = errno;
   close(report[1]);
-  close(out);
-  close(err);
   close(devnull);
   if (pid < 0) {
     close(report[0]);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,22 +11,40 @@ namespace iossim {
 
 struct AppLaunch {
   std::string app;  // absolute path
-  // Made once the logs are open, just before the app is started: a clock reading in it is the
-  // moment of the spawn, however long a FIFO log took to find its reader.
-  std::function<std::vector<std::string>()> environment;
+  std::vector<std::string> environment;
   std::string stdoutPath;
   std::string stderrPath;
   bool truncateLogs = true;  // a boot starts fresh logs; a relaunch appends to them
-  // A log that is a FIFO waits this long for its reader, as the boot's whole wait does.
+  // A log that is a FIFO waits until then for its reader, within the boot's own wait.
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now();
 };
 
-// Starts the app; throws Failure when it cannot be started at all (the exec's error included,
-// naming a missing interpreter or program loader rather than only "No such file").
-// The logs are opened in append mode, as a shell's `>>` does (truncated first when
-// truncateLogs), and one file named twice, by whatever spelling, is opened once and shared, as
-// `>L 2>&1` does, so the two streams never write over each other.
-int spawnApp(const AppLaunch& launch);
+// The app's stdout and stderr, open; closed when it goes.
+class Console {
+ public:
+  Console() = default;
+  Console(int out, int err) : out_(out), err_(err) {}
+  ~Console();
+  Console(Console&& other) noexcept;
+  Console& operator=(Console&& other) noexcept;
+
+  int out() const { return out_; }
+  int err() const { return err_; }
+
+ private:
+  int out_ = -1, err_ = -1;
+};
+
+// Opens the launch's logs in append mode, as a shell's `>>` does (truncated first when
+// truncateLogs); one file named twice, by whatever spelling, is opened once and shared, as
+// `>L 2>&1` does, so the two streams never write over each other. Throws Failure naming the
+// file.
+Console openConsole(const AppLaunch& launch);
+
+// Starts the app on `console`; throws Failure when it cannot be started at all (the exec's
+// error included, naming a missing interpreter or program loader rather than only "No such
+// file").
+int spawnApp(const AppLaunch& launch, const Console& console);
 
 // The start time (/proc/PID/stat field 22) of a live process, nothing if there is none. A
 // zombie counts as gone: it runs no code, and an init that does not reap may keep it for good.

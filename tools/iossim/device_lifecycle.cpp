@@ -6,10 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -191,11 +190,9 @@ void waitForFirstFrame(const StateFolder& folder, const BootRecord& record,
     } catch (const std::exception&) {
       // Not listening yet, or busy launching: ask again.
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      stopApp(record.pid, record.startTicks);
+    if (std::chrono::steady_clock::now() >= deadline)
       throw Failure("the app presented no frame within 30 s and was stopped" +
                     withLastErrorLine(record));
-    }
     std::this_thread::sleep_for(10ms);
   }
 }
@@ -238,24 +235,28 @@ void startApp(const StateFolder& folder, BootRecord& record, bool forBoot) {
     settings.emplace_back("IOSSIM_WINDOW", "1");
     if (record.zoom) settings.emplace_back("IOSSIM_ZOOM", formatNumber(*record.zoom));
   }
-  launch.environment = [settings]() mutable {
-    settings.emplace_back("IOSSIM_SPAWN_NS", std::to_string(monotonicNs()));
-    return childEnvironment(inheritedEnvironment(), settings);
-  };
+  Console console;
   try {
     if (record.window) checkDisplay();
-    DeferredInterrupts deferred;
-    record.pid = spawnApp(launch);
+    console = openConsole(launch);
+  } catch (const Failure&) {
+    cleanUp();
+    throw;
+  }
+  // Taken once the logs are open: a FIFO's wait for its reader is not the app's launch time.
+  settings.emplace_back("IOSSIM_SPAWN_NS", std::to_string(monotonicNs()));
+  launch.environment = childEnvironment(inheritedEnvironment(), settings);
+  std::optional<DeferredInterrupts> deferred(std::in_place);
+  try {
+    record.pid = spawnApp(launch, console);
   } catch (const Failure&) {
     cleanUp();
     throw;
   }
   try {
-    {
-      DeferredInterrupts deferred;
-      record.startTicks = processStartTicks(record.pid).value_or(0);
-      writeBootRecord(folder, record);
-    }
+    record.startTicks = processStartTicks(record.pid).value_or(0);
+    writeBootRecord(folder, record);
+    deferred.reset();
     waitForFirstFrame(folder, record, deadline);
   } catch (const std::exception& e) {
     // Told it will terminate (SIGTERM), then killed after the grace period.
@@ -264,7 +265,6 @@ void startApp(const StateFolder& folder, BootRecord& record, bool forBoot) {
     } catch (const Failure&) {
       // Reported below with the failure that ended the boot.
     }
-    reapIfEnded(record.pid);
     cleanUp();
     throw Failure(e.what());
   }
