@@ -5,8 +5,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device_process.h"
@@ -15,6 +18,29 @@ namespace sim::test {
 namespace {
 
 bool presented(const nlohmann::json& s) { return s.at("frames").get<int>() >= 1; }
+
+// The reply line to `request` sent on `fd`, or "" when none came within a client's usual 5 s.
+std::string replyWithin5s(int fd, const std::string& request) {
+  timeval tv{5, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  // A device that has closed already still leaves its line to be read.
+  (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string all;
+  char buffer[4096];
+  for (ssize_t n;
+       all.find('\n') == std::string::npos && (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+    all.append(buffer, static_cast<std::size_t>(n));
+  }
+  return all.substr(0, all.find('\n'));
+}
+
+std::string replyWithin5s(const DeviceProcess& device, const std::string& request) {
+  const int fd = connectTo(device.socketPath());
+  if (fd < 0) return "";
+  std::string line = replyWithin5s(fd, request);
+  close(fd);
+  return line;
+}
 
 constexpr const char* kTooLong =
     "error request too long: a request is one line of at most 4096 bytes";
@@ -68,8 +94,8 @@ TEST(ControlBadInput, ClientsThatStallHoldNobodyUp) {
   // One connects and says nothing, one stops mid-line, one sends a request and never reads
   // the 13 MB screenshot that answers it.
   std::vector<int> stalled;
-  for (const std::string& start : {std::string(), std::string("rota"),
-                                   std::string("screenshot\n")}) {
+  for (const std::string& start :
+       {std::string(), std::string("rota"), std::string("screenshot\n")}) {
     const int fd = connectTo(device.socketPath());
     ASSERT_GE(fd, 0);
     if (!start.empty()) {
@@ -80,7 +106,8 @@ TEST(ControlBadInput, ClientsThatStallHoldNobodyUp) {
   // Meanwhile every other request is answered, and carried out.
   EXPECT_EQ(device.request("appearance dark").line, "ok {\"appearance\":\"dark\"}");
   EXPECT_EQ(device.request("rotate landscape-left").line, "ok {}");
-  device.waitForStatus([](const nlohmann::json& s) { return s["orientation"] == "landscape-left"; });
+  device.waitForStatus(
+      [](const nlohmann::json& s) { return s["orientation"] == "landscape-left"; });
   EXPECT_EQ(device.request("touch 100 100 0").line, "ok");
   EXPECT_EQ(device.status()["state"], "active");
   // The stalled ones are let go in the end: the silent and the cut-off without a reply.
@@ -89,6 +116,78 @@ TEST(ControlBadInput, ClientsThatStallHoldNobodyUp) {
   EXPECT_EQ(recv(stalled[1], &byte, 1, 0), 0);
   for (int fd : stalled) close(fd);
   EXPECT_EQ(device.status()["state"], "active");
+}
+
+TEST(ControlBadInput, AFloodOfConnectionsLocksNobodyOut) {
+  DeviceProcess device;
+  device.waitForStatus(presented);
+  // Hundreds of connections held open, saying nothing or stopping mid-line, far more than the
+  // device lets wait; and a client that connects again and again.
+  std::vector<int> flood;
+  for (int i = 0; i < 300; ++i) {
+    const int fd = connectTo(device.socketPath());
+    ASSERT_GE(fd, 0) << "connection " << i;
+    // (The device may have let this one go already.)
+    if (i % 3 == 0) (void)!::send(fd, "stat", 4, MSG_NOSIGNAL);
+    flood.push_back(fd);
+  }
+  std::atomic<bool> stop = false;
+  std::thread reconnecting([&] {
+    while (!stop) {
+      const int fd = connectTo(device.socketPath());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (fd >= 0) close(fd);
+    }
+  });
+  // The owner is answered meanwhile, as soon as ever, and the device carries requests out.
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const std::string reply = replyWithin5s(device, "status\n");
+    EXPECT_EQ(reply.rfind("ok {", 0), 0u) << reply;
+  }
+  EXPECT_EQ(replyWithin5s(device, "appearance dark\n"), R"(ok {"appearance":"dark"})");
+  EXPECT_EQ(replyWithin5s(device, "touch 10 10 0\n"), "ok");
+  stop = true;
+  reconnecting.join();
+  // The one that waited longest made room for the others, and was let go without a reply.
+  char byte;
+  EXPECT_EQ(recv(flood.front(), &byte, 1, 0), 0);
+  for (int fd : flood) close(fd);
+  EXPECT_EQ(device.status()["touches"], 2);
+}
+
+TEST(ControlBadInput, ARequestBeyondTheMostInProgressIsToldTheDeviceIsBusy) {
+  DeviceProcess device;
+  device.waitForStatus(presented);
+  // Sixty-four held touches are carried out at once, each on its own connection.
+  std::vector<int> held;
+  for (int i = 0; i < 64; ++i) {
+    const int fd = connectTo(device.socketPath());
+    ASSERT_GE(fd, 0);
+    const std::string request = "touch 10 10 3000\n";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+    held.push_back(fd);
+  }
+  // The next request is answered with a line saying so, not with a broken connection. (One
+  // that comes before the device has read all sixty-four is still served.)
+  const std::string busy =
+      "error the device is busy: 64 requests are in progress; try again when one is over";
+  std::string reply;
+  for (int i = 0; i < 100 && reply != busy; ++i) {
+    reply = replyWithin5s(device, "status\n");
+    if (reply != busy) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(reply, busy);
+  // Those in progress go on to their end and answer as ever; then the device serves again.
+  for (int fd : held) {
+    timeval tv{30, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    char line[16] = {};
+    EXPECT_EQ(recv(fd, line, sizeof line - 1, MSG_WAITALL), 3);
+    EXPECT_STREQ(line, "ok\n");
+    close(fd);
+  }
+  EXPECT_EQ(replyWithin5s(device, "status\n").rfind("ok {", 0), 0u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace sim {
 namespace {
@@ -19,8 +20,13 @@ using namespace std::chrono_literals;
 
 // A client gets this long to send its request, and then to take each part of its reply.
 constexpr auto kIdleTimeout = 5s;
-// Beyond this many clients at once, new ones are turned away rather than left waiting.
-constexpr std::size_t kMaxConnections = 64;
+// At most this many clients wait to send their request; a newcomer beyond them takes the place
+// of the one that has waited longest.
+constexpr std::size_t kMaxWaiting = 64;
+// At most this many requests are carried out at once; one beyond them is answered that the
+// device is busy. It is read first, so that the client, sending as it connects, reads the
+// answer rather than a broken connection.
+constexpr std::size_t kMaxInProgress = 64;
 
 std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -52,7 +58,8 @@ struct ControlServer::Connection {
   RunLoop::Id watch = 0;
   RunLoop::Id timer = 0;
   std::string in;
-  bool requested = false;  // a full line arrived; the rest is the reply's business
+  bool requested = false;   // a full line arrived; the rest is the reply's business
+  bool inProgress = false;  // ... and was handed to the handler
   std::string out;
   std::size_t sent = 0;
   bool replying = false;
@@ -81,7 +88,9 @@ ControlServer::ControlServer(RunLoop& loop, std::string path, Handler handler)
     throw std::runtime_error(message);
   }
   chmod(path_.c_str(), 0600);
-  if (listen(listenFd_, 16) != 0) {
+  // As deep a queue as the kernel allows: a flood of connections must not make the owner's
+  // connect wait for room while the loop works through it.
+  if (listen(listenFd_, SOMAXCONN) != 0) {
     std::string message = errnoText("listen on the control socket");
     ::close(listenFd_);
     ::unlink(path_.c_str());
@@ -100,13 +109,12 @@ ControlServer::~ControlServer() {
 void ControlServer::unlinkPath() { ::unlink(path_.c_str()); }
 
 void ControlServer::accept() {
-  for (;;) {
+  // Taken in portions, so that a flood leaves the loop's other work room between them; the
+  // listening socket stays readable for the rest.
+  for (std::size_t taken = 0; taken < kMaxWaiting; ++taken) {
     int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;  // EAGAIN, or a client that gave up before we got to it
-    if (connections_.size() >= kMaxConnections) {
-      ::close(fd);
-      continue;
-    }
+    makeRoomToWait();
     std::uint64_t id = nextConnection_++;
     auto c = std::make_unique<Connection>();
     c->id = id;
@@ -127,7 +135,26 @@ void ControlServer::accept() {
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
       conn.requested = true;
       send(id, "error permission denied: the device serves its owner's user only\n", {});
+      continue;
     }
+    // A client sends its request as it connects: it is usually here already, and read now it
+    // cannot be pushed out by the newcomers behind it.
+    readRequest(conn);
+  }
+}
+
+void ControlServer::makeRoomToWait() {
+  std::vector<std::uint64_t> waiting;
+  for (const auto& [id, c] : connections_) {
+    if (!c->requested) waiting.push_back(id);  // the map's order: the longest waiting first
+  }
+  for (std::size_t i = 0; i < waiting.size() && waiting.size() - i >= kMaxWaiting; ++i) {
+    // A request that has arrived by now is served, not dropped.
+    auto it = connections_.find(waiting[i]);
+    if (it == connections_.end()) continue;
+    readRequest(*it->second);
+    it = connections_.find(waiting[i]);
+    if (it != connections_.end() && !it->second->requested) close(waiting[i]);
   }
 }
 
@@ -170,6 +197,15 @@ void ControlServer::readRequest(Connection& c) {
         c.timer = 0;
         std::string line = c.in.substr(0, newline);
         c.in.clear();
+        if (inProgress_ >= kMaxInProgress) {
+          send(id,
+               "error the device is busy: " + std::to_string(kMaxInProgress) +
+                   " requests are in progress; try again when one is over\n",
+               {});
+          return;
+        }
+        c.inProgress = true;
+        ++inProgress_;
         std::weak_ptr<bool> alive = alive_;
         handler_(line, [this, alive, id](std::string reply, std::function<void()> afterSent) {
           if (alive.expired()) return;
@@ -251,6 +287,7 @@ void ControlServer::close(std::uint64_t id) {
   loop_.remove(c->watch);
   loop_.remove(c->timer);
   ::close(c->fd);
+  if (c->inProgress) --inProgress_;
   if (c->afterSent) c->afterSent();
 }
 

@@ -1,13 +1,17 @@
 // The device's control socket: a unix stream socket served on the run loop, never blocking it.
 // One request line per connection, one reply, then the server closes. A client that stays
-// silent, sends too much or stops reading is dropped without holding anything up.
+// silent, sends too much or stops reading is dropped without holding anything up, and so is the
+// client that has waited longest without a request when too many wait: no number of silent
+// connections locks the owner out. A request beyond the most carried out at once is answered
+// with an error line saying the device is busy.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "sim/run_loop.h"
 
@@ -37,6 +41,9 @@ class ControlServer {
  private:
   struct Connection;
   void accept();
+  // Below the most connections that may wait for their request, by closing the one that has
+  // waited longest, once any request that has arrived meanwhile has been read.
+  void makeRoomToWait();
   void onEvents(std::uint64_t id, std::uint32_t events);
   void readRequest(Connection& c);
   void send(std::uint64_t id, std::string reply, std::function<void()> afterSent);
@@ -49,7 +56,8 @@ class ControlServer {
   int listenFd_ = -1;
   RunLoop::Id listenWatch_ = 0;
   std::uint64_t nextConnection_ = 1;
-  std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections_;
+  std::map<std::uint64_t, std::unique_ptr<Connection>> connections_;  // oldest first
+  std::size_t inProgress_ = 0;  // requests handed to the handler, not yet closed
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
