@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -40,6 +41,30 @@ std::string replyWithin5s(const DeviceProcess& device, const std::string& reques
   std::string line = replyWithin5s(fd, request);
   close(fd);
   return line;
+}
+
+// A screenshot requested on a connection of its own: its reply line, and what came after it
+// in the same read.
+struct ScreenshotReader {
+  int fd = -1;
+  std::string header;
+  std::string start;
+};
+
+ScreenshotReader startScreenshot(const DeviceProcess& device) {
+  ScreenshotReader r;
+  r.fd = connectTo(device.socketPath());
+  if (r.fd < 0 || ::send(r.fd, "screenshot\n", 11, MSG_NOSIGNAL) != 11) return r;
+  std::string all;
+  char buffer[4096];
+  for (ssize_t n;
+       all.find('\n') == std::string::npos && (n = recv(r.fd, buffer, sizeof buffer, 0)) > 0;) {
+    all.append(buffer, static_cast<std::size_t>(n));
+  }
+  const std::size_t newline = all.find('\n');
+  r.header = all.substr(0, newline);
+  if (newline != std::string::npos) r.start = all.substr(newline + 1);
+  return r;
 }
 
 constexpr const char* kTooLong =
@@ -188,6 +213,45 @@ TEST(ControlBadInput, ARequestBeyondTheMostInProgressIsToldTheDeviceIsBusy) {
     close(fd);
   }
   EXPECT_EQ(replyWithin5s(device, "status\n").rfind("ok {", 0), 0u);
+}
+
+TEST(ControlBadInput, AScreenshotOfTheLargestScreenReadSlowlyHoldsNobodyUp) {
+  // The largest screen the device takes: 4096 x 4096 pixels, a 64 MiB frame.
+  DeviceProcess device(DeviceProcess::Env{
+      {"IOSSIM_DEVICE", R"({"name":"Largest","width_pt":4096,"height_pt":4096,"scale":1})"}});
+  device.waitForStatus(presented);
+  constexpr std::size_t kFrameBytes = 4096u * 4096u * 4u;
+  ScreenshotReader reader = startScreenshot(device);
+  ASSERT_EQ(reader.header, R"(ok {"width":4096,"height":4096})");
+  std::string first = reader.start.substr(0, 4);
+  std::size_t got = reader.start.size();
+  char buffer[1 << 16];
+  // Between the reader's sips the device answers every other client, and carries its requests
+  // out, long before the frame is all across.
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    const std::string reply = replyWithin5s(device, "status\n");
+    EXPECT_EQ(reply.rfind("ok {", 0), 0u) << reply;
+    EXPECT_EQ(
+        replyWithin5s(device, i % 2 ? "appearance light\n" : "appearance dark\n").rfind("ok {", 0),
+        0u);
+    const ssize_t n = recv(reader.fd, buffer, sizeof buffer, 0);
+    ASSERT_GT(n, 0);
+    if (first.size() < 4) first += std::string(buffer, static_cast<std::size_t>(n)).substr(0, 4);
+    got += static_cast<std::size_t>(n);
+  }
+  EXPECT_LT(got, kFrameBytes);
+  // Then the rest, all of it: the probe's red square at the top-left, white at the far corner.
+  std::string last;
+  for (ssize_t n; (n = recv(reader.fd, buffer, sizeof buffer, 0)) > 0;) {
+    got += static_cast<std::size_t>(n);
+    last = (last + std::string(buffer, static_cast<std::size_t>(n)));
+    last = last.substr(last.size() > 4 ? last.size() - 4 : 0);
+  }
+  close(reader.fd);
+  EXPECT_EQ(got, kFrameBytes);
+  EXPECT_EQ(first.substr(0, 4), std::string("\xff\x00\x00\xff", 4));
+  EXPECT_EQ(last, std::string("\xff\xff\xff\xff", 4));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sim/run_loop.h"
 
@@ -19,10 +20,17 @@ namespace sim {
 
 class ControlServer {
  public:
-  // Delivers a reply to the connection it belongs to, at once or later; a reply for a
-  // connection that has gone is dropped. `afterSent` runs once the reply was handed to the
-  // kernel (or the connection failed).
-  using Reply = std::function<void(std::string reply, std::function<void()> afterSent)>;
+  // What a request is answered with: its line, then `body`, sent from where it lies (it is
+  // shared, never copied, and let go once sent or once its connection has gone). A large body
+  // goes out in slices between the loop's other work, and only as fast as the client reads.
+  struct Response {
+    std::string line;  // with its '\n'
+    std::shared_ptr<const std::vector<std::uint8_t>> body;
+    std::function<void()> afterSent;  // once all was handed to the kernel, or the client went
+  };
+  // Delivers a response to the connection it belongs to, at once or later; one for a
+  // connection that has gone is dropped.
+  using Reply = std::function<void(Response response)>;
   // Gets each complete request line, without its '\n'.
   using Handler = std::function<void(const std::string& line, Reply reply)>;
 
@@ -46,8 +54,11 @@ class ControlServer {
   void makeRoomToWait();
   void onEvents(std::uint64_t id, std::uint32_t events);
   void readRequest(Connection& c);
-  void send(std::uint64_t id, std::string reply, std::function<void()> afterSent);
+  void send(std::uint64_t id, Response response);
+  void reply(std::uint64_t id, std::string line) { send(id, {std::move(line), nullptr, {}}); }
   void flush(Connection& c);
+  // Goes on with the reply when the client has room for more, if it takes it in time.
+  void awaitRoom(Connection& c);
   void close(std::uint64_t id);
 
   RunLoop& loop_;

@@ -366,7 +366,7 @@ void Device::madeKey(DeviceWindow& window) {
 // ---- Control requests ----
 
 void Device::onRequest(const std::string& line, ControlServer::Reply rawReply) {
-  Reply reply = [rawReply](std::string text) { rawReply(std::move(text) + "\n", {}); };
+  Reply reply = [rawReply](std::string text) { rawReply({std::move(text) + "\n", nullptr, {}}); };
   auto parsed = command::parse(line);
   if (auto* error = std::get_if<command::ParseError>(&parsed)) {
     reply("error " + error->message);
@@ -423,7 +423,7 @@ void Device::execute(const command::Command& c, Reply reply, const ControlServer
                  },
                  [&](const command::Terminate&) {
                    terminate();
-                   rawReply("ok\n", [this] { exitProcess(); });
+                   rawReply({"ok\n", nullptr, [this] { exitProcess(); }});
                  },
                  [&](const command::Tap& t) { tap(t, reply); },
                  [&](const command::Drag& d) { drag(d, reply); },
@@ -618,14 +618,14 @@ void Device::multitouch(int count, Reply reply) {
 
 void Device::screenshot(const ControlServer::Reply& reply) {
   if (!surface_ || !surface_->hasPresented()) {
-    reply("error nothing has been presented yet\n", {});
+    reply({"error nothing has been presented yet\n", nullptr, {}});
     return;
   }
-  Pixels p = surface_->readFront();
-  std::string out = "ok {\"width\":" + std::to_string(p.width) +
-                    ",\"height\":" + std::to_string(p.height) + "}\n";
-  out.append(reinterpret_cast<const char*>(p.rgba.data()), p.rgba.size());
-  reply(std::move(out), {});
+  auto shot = std::make_shared<const Pixels>(surface_->readFront());
+  reply({"ok {\"width\":" + std::to_string(shot->width) +
+             ",\"height\":" + std::to_string(shot->height) + "}\n",
+         std::shared_ptr<const std::vector<std::uint8_t>>(shot, &shot->rgba),
+         {}});
 }
 
 }  // namespace sim
