@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -213,6 +214,64 @@ TEST(ControlBadInput, ARequestBeyondTheMostInProgressIsToldTheDeviceIsBusy) {
     close(fd);
   }
   EXPECT_EQ(replyWithin5s(device, "status\n").rfind("ok {", 0), 0u);
+}
+
+TEST(ControlBadInput, SlowScreenshotReadersShareOneCopyOfTheFrame) {
+  constexpr std::size_t kFrameBytes = 1170u * 2532u * 4u;
+  constexpr long kFrameKb = static_cast<long>(kFrameBytes / 1024);
+  // What the device takes with one screenshot read.
+  long alone = 0;
+  {
+    DeviceProcess device;
+    device.waitForStatus(presented);
+    EXPECT_EQ(device.request("screenshot").payload.size(), kFrameBytes);
+    EXPECT_EQ(device.request("terminate").line, "ok");
+    EXPECT_TRUE(WIFEXITED(device.waitForExit()));
+    alone = device.peakRssKb();
+  }
+  DeviceProcess device;
+  device.waitForStatus(presented);
+  // Forty readers have each been answered and have taken nothing of the frame yet.
+  std::vector<ScreenshotReader> readers;
+  for (int i = 0; i < 40; ++i) {
+    readers.push_back(startScreenshot(device));
+    ASSERT_EQ(readers.back().header, R"(ok {"width":1170,"height":2532})") << "reader " << i;
+  }
+  // Then all of them take it, at once, and all get the same frame.
+  std::vector<std::uint64_t> sums(readers.size());
+  std::vector<std::size_t> sizes(readers.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < readers.size(); ++i) {
+    threads.emplace_back([&, i] {
+      std::uint64_t sum = 1469598103934665603u;  // FNV-1a
+      auto add = [&](const char* data, std::size_t size) {
+        for (std::size_t k = 0; k < size; ++k) {
+          sum = (sum ^ static_cast<unsigned char>(data[k])) * 1099511628211u;
+        }
+        sizes[i] += size;
+      };
+      add(readers[i].start.data(), readers[i].start.size());
+      std::vector<char> buffer(1 << 16);
+      for (ssize_t n; (n = recv(readers[i].fd, buffer.data(), buffer.size(), 0)) > 0;) {
+        add(buffer.data(), static_cast<std::size_t>(n));
+      }
+      sums[i] = sum;
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (std::size_t i = 0; i < readers.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(sizes[i], kFrameBytes);
+    EXPECT_EQ(sums[i], sums.front());
+    close(readers[i].fd);
+  }
+  EXPECT_EQ(device.request("terminate").line, "ok");
+  EXPECT_TRUE(WIFEXITED(device.waitForExit()));
+  // A copy for each would be forty frames more; the one they share is none more than a single
+  // screenshot takes. Coarse: the allocator and the GL driver vary a little.
+  EXPECT_LT(device.peakRssKb() - alone, 4 * kFrameKb)
+      << "peak " << device.peakRssKb() << " KiB with forty readers, " << alone
+      << " KiB with one; a frame is " << kFrameKb << " KiB";
 }
 
 TEST(ControlBadInput, AScreenshotOfTheLargestScreenReadSlowlyHoldsNobodyUp) {

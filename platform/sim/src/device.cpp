@@ -621,7 +621,13 @@ void Device::screenshot(const ControlServer::Reply& reply) {
     reply({"error nothing has been presented yet\n", nullptr, {}});
     return;
   }
-  auto shot = std::make_shared<const Pixels>(surface_->readFront());
+  // Readers of the same presented frame share one copy of it, which goes with the last of them.
+  std::shared_ptr<const Pixels> shot = lastShot_.lock();
+  if (!shot || lastShotFrame_ != frames_) {
+    shot = std::make_shared<const Pixels>(surface_->readFront());
+    lastShot_ = shot;
+    lastShotFrame_ = frames_;
+  }
   reply({"ok {\"width\":" + std::to_string(shot->width) +
              ",\"height\":" + std::to_string(shot->height) + "}\n",
          std::shared_ptr<const std::vector<std::uint8_t>>(shot, &shot->rgba),

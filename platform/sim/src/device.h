@@ -168,6 +168,9 @@ class Device final : public ios::Application,
   bool permissionRequested_ = false;
 
   std::uint64_t frames_ = 0;
+  // The frame screenshots are being sent of, while any is, and the present that showed it.
+  std::weak_ptr<const Pixels> lastShot_;
+  std::uint64_t lastShotFrame_ = 0;
   std::optional<std::int64_t> firstPresentNs_, lastPresentNs_;
   // When the app was last told of a trait change, and of a completed size transition.
   std::optional<std::int64_t> lastTraitChangeNs_, lastTransitionEndNs_;
