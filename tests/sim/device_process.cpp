@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -176,9 +177,11 @@ int DeviceProcess::waitForExit() {
   const auto deadline = Clock::now() + kPatience;
   while (Clock::now() < deadline) {
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    rusage usage{};
+    if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
       exited_ = true;
       exitStatus_ = status;
+      peakRssKb_ = usage.ru_maxrss;
       // The console is complete once the child's end of the pipe is closed.
       if (consoleReader_.joinable()) consoleReader_.join();
       return status;

@@ -36,6 +36,8 @@ class DeviceProcess {
 
   // The child's wait status once it has ended; the console is complete from then on.
   int waitForExit();
+  // The most memory the child ever had resident, in KiB, once waitForExit() has seen it end.
+  long peakRssKb() const { return peakRssKb_; }
   // Everything the app and the device wrote to stdout and stderr so far.
   std::string console() const;
   const std::string& socketPath() const { return socket_; }
@@ -49,6 +51,7 @@ class DeviceProcess {
   pid_t pid_ = -1;
   bool exited_ = false;
   int exitStatus_ = 0;
+  long peakRssKb_ = 0;
   int consoleFd_ = -1;
   std::thread consoleReader_;
   mutable std::mutex consoleMutex_;

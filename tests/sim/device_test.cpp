@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -297,6 +299,115 @@ TEST(Device, TouchesAreDeliveredAndLimitedToElevenFingers) {
   EXPECT_EQ(device.request("touch 800 10 0").line, "ok");
   EXPECT_EQ(device.request("home").line, "ok");
   EXPECT_EQ(device.request("touch 10 10 0").line.rfind("error ", 0), 0u);
+}
+
+// A request whose reply comes later, as a gesture's does: sent at once, read by reply().
+class PendingRequest {
+ public:
+  PendingRequest(const DeviceProcess& device, const std::string& line)
+      : fd_(connectTo(device.socketPath())) {
+    const std::string raw = line + "\n";
+    EXPECT_GE(fd_, 0);
+    EXPECT_EQ(::send(fd_, raw.data(), raw.size(), MSG_NOSIGNAL), ssize_t(raw.size()));
+  }
+  ~PendingRequest() { close(fd_); }
+  PendingRequest(const PendingRequest&) = delete;
+  PendingRequest& operator=(const PendingRequest&) = delete;
+
+  std::string reply() const {
+    std::string all;
+    char buffer[256];
+    for (ssize_t n; (n = recv(fd_, buffer, sizeof buffer, 0)) > 0;) all.append(buffer, n);
+    return all.substr(0, all.find('\n'));
+  }
+
+ private:
+  int fd_;
+};
+
+TEST(Device, TouchesInProgressAreCancelledAsTheAppResignsOrTheScreenTurns) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> gestures;  // each on its own connection, all in progress
+    int delivered;                      // touches the app has had when the interruption comes
+    const char* interruption;           // or nullptr: `first` interrupts them as it goes on
+    const char* restore;  // the request that makes the app active again, if one is needed
+    // The callbacks from the cancel on: nothing of the gestures comes after it.
+    std::vector<std::string> fromCancel;
+    const char* first = nullptr;  // a request answered before the gestures start
+  };
+  const Case table[] = {
+      {"home during a held touch",
+       {"touch 50 50 1000"},
+       1,
+       "home",
+       "launch",
+       {"touches 1:3", "willResignActive", "didEnterBackground state=2",
+        "didBecomeActive state=0"}},
+      {"resign during a drag",
+       {"drag 10 10 300 700"},
+       1,
+       "resign",
+       "activate",
+       {"touches 1:3", "willResignActive", "didBecomeActive state=0"}},
+      {"rotate during a held touch",
+       {"touch 50 50 1000"},
+       1,
+       "rotate landscape-left",
+       nullptr,
+       {"touches 1:3", "viewWillTransitionToSize 844x390 orientation=1 insets=47,0,34,0 style=1",
+        "viewDidTransitionToSize 844x390 orientation=3 insets=0,47,21,47 style=1"}},
+      {"a held touch begun while the screen turns",
+       {"touch 50 50 1000"},
+       1,
+       nullptr,
+       nullptr,
+       {"touches 1:3", "viewDidTransitionToSize 844x390 orientation=3 insets=0,47,21,47 style=1"},
+       "rotate landscape-left"},
+      {"home during two held touches: one batch",
+       {"touch 50 50 1000", "touch 60 60 1000"},
+       2,
+       "home",
+       "launch",
+       {"touches 1:3 2:3", "willResignActive", "didEnterBackground state=2",
+        "didBecomeActive state=0"}},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    DeviceProcess device;
+    device.waitForStatus(presented);
+    if (c.first != nullptr) {
+      EXPECT_EQ(device.request(c.first).line.rfind("ok", 0), 0u);
+    }
+    std::vector<std::unique_ptr<PendingRequest>> gestures;
+    for (const char* g : c.gestures) {
+      gestures.push_back(std::make_unique<PendingRequest>(device, g));
+    }
+    device.waitForStatus([&](const nlohmann::json& s) { return s["touches"] >= c.delivered; });
+    if (c.interruption != nullptr) {
+      EXPECT_EQ(device.request(c.interruption).line.rfind("ok", 0), 0u);
+    }
+    // The gestures run to their end and answer as ever; they just deliver nothing more.
+    for (const auto& g : gestures) EXPECT_EQ(g->reply(), "ok");
+    if (c.restore != nullptr) {
+      EXPECT_EQ(device.request(c.restore).line, "ok");
+    }
+    device.waitForStatus([](const nlohmann::json& s) { return s["transitioning"] == false; });
+
+    const std::vector<std::string> lines = linesStartingWith(
+        device.console(), {"touches", "will", "didEnter", "didBecome", "viewWill", "viewDid"});
+    auto cancel = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("touches", 0) == 0 && line.find(":3") != std::string::npos;
+    });
+    if (cancel == lines.end()) {
+      ADD_FAILURE() << "nothing was cancelled:\n" << device.console();
+    } else {
+      EXPECT_EQ(std::vector<std::string>(cancel, lines.end()), c.fromCancel) << device.console();
+    }
+
+    // Every cancelled finger has been let go: all eleven can come down again.
+    EXPECT_EQ(device.request("multitouch 11").line, R"(ok {"delivered":11})");
+  }
 }
 
 TEST(Device, MalformedRequestsGetErrorsAndTheDeviceGoesOn) {

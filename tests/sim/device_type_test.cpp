@@ -63,6 +63,27 @@ TEST(DeviceType, ParsesAMinimalTypeWithDefaults) {
   EXPECT_EQ(t.landscape, (Insets{0, 59, 0, 59}));
 }
 
+TEST(DeviceType, TakesEveryIPadScreenUpToTheLargestSize) {
+  struct Row {
+    const char* json;
+    int widthPx, heightPx;
+  };
+  const Row table[] = {
+      {R"({"name": "iPad Pro 13-inch", "width_pt": 1032, "height_pt": 1376, "scale": 2})", 2064,
+       2752},
+      {R"({"name": "iPad Pro 12.9-inch", "width_pt": 1024, "height_pt": 1366, "scale": 2})", 2048,
+       2732},
+      {R"({"name": "Square", "width_pt": 2048, "height_pt": 2048, "scale": 2})", 4096, 4096},
+      {R"({"name": "Tall", "width_pt": 4096, "height_pt": 1365, "scale": 1})", 4096, 1365},
+  };
+  for (const Row& r : table) {
+    SCOPED_TRACE(r.json);
+    const DeviceType t = parseDeviceType(r.json);
+    EXPECT_EQ(t.widthPt * t.scale, r.widthPx);
+    EXPECT_EQ(t.heightPt * t.scale, r.heightPx);
+  }
+}
+
 TEST(DeviceType, RejectsBadTypesNamingTheFault) {
   const std::string base = R"("name": "X", "width_pt": 100, "height_pt": 200, "scale": 2)";
   struct Bad {
@@ -87,7 +108,11 @@ TEST(DeviceType, RejectsBadTypesNamingTheFault) {
        "\"height_pt\" must be positive"},
       {R"({"name": "X", "width_pt": 100, "height_pt": 200, "scale": 0})",
        "\"scale\" must be positive"},
-      {R"({"name": "X", "width_pt": 100000, "height_pt": 200, "scale": 2})", "16384"},
+      {R"({"name": "X", "width_pt": 100000, "height_pt": 200, "scale": 2})",
+       "the native size, 200000 x 400 pixels, exceeds the largest taken, 4096 pixels a side"},
+      {R"({"name": "X", "width_pt": 100, "height_pt": 1366, "scale": 3})",
+       "the native size, 300 x 4098 pixels, exceeds the largest taken, 4096 pixels a side"},
+      {R"({"name": "X", "width_pt": 4096.5, "height_pt": 100, "scale": 1})", "4096 pixels a side"},
       {R"({"name": "X", "model": 3, "width_pt": 100, "height_pt": 200, "scale": 2})",
        "\"model\" must be a string"},
       {"{" + base + R"(, "widht_pt": 3})", "unknown field \"widht_pt\""},

@@ -353,6 +353,74 @@ TEST_F(WindowTest, TheWindowTurnsWithTheDeviceByShortcutOrCommand) {
   }
 }
 
+TEST_F(WindowTest, AMousePressIsCancelledAsTheAppResignsOrTheDeviceTurns) {
+  boot({"--zoom", "0.25"});
+  struct Case {
+    const char* keys;     // pressed while the mouse button is down, or else
+    const char* command;  // an iossim command run then
+    const char* restore;  // what makes the app active again, if anything must
+    // The device's callbacks from the cancel on: the press's later moves and its release are
+    // not among them.
+    std::vector<std::string> fromCancel;
+  };
+  const Case cases[] = {
+      {"ctrl+Right", nullptr, nullptr, {"viewWillTransitionToSize", "viewDidTransitionToSize"}},
+      {nullptr, "resign", "activate", {"willResignActive", "didBecomeActive"}},
+      {"ctrl+shift+h",
+       nullptr,
+       "launch",
+       {"willResignActive", "didEnterBackground", "didBecomeActive"}},
+  };
+  WindowInfo w = windowOfSize(scaled(kPixelsWide, 0.25), scaled(kPixelsHigh, 0.25));
+  bool dark = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys ? c.keys : c.command);
+    const std::size_t seen = console().size();
+    const std::string id = std::to_string(w.id);
+    xdotool({"mousemove", "--window", id, "40", "60", "mousedown", "1"});
+    ASSERT_TRUE(IossimSession::waitUntil([&] {
+      auto t = touches();
+      return !t.empty() && t.back().phase == "began";
+    }));
+    if (c.keys != nullptr) {
+      key(w, c.keys);
+    } else {
+      ASSERT_EQ(iossim({c.command}).exitCode, 0);
+    }
+    xdotool({"mousemove", "--window", id, "60", "90", "mouseup", "1"});
+    // An appearance switch after the release: once it is seen, the mouse has been handled.
+    key(w, "ctrl+shift+a");
+    dark = !dark;
+    statusWhen([&](const auto& j) {
+      return j["appearance"] == (dark ? "dark" : "light") && j["transitioning"] == false;
+    });
+    if (c.restore != nullptr) {
+      ASSERT_EQ(iossim({c.restore}).exitCode, 0);
+    }
+
+    std::vector<std::string> lines;
+    const std::vector<std::string> all = console();
+    for (std::size_t i = seen; i < all.size(); ++i) {
+      const std::string& line = all[i];
+      if (line.rfind("iossim: ", 0) != 0 ||
+          line.find("traitCollectionDidChange") != std::string::npos)
+        continue;
+      lines.push_back(line.substr(8));
+    }
+    auto cancel = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("touchesChanged cancelled ", 0) == 0;
+    });
+    if (cancel == lines.end()) {
+      ADD_FAILURE() << "the press was not cancelled";
+      continue;
+    }
+    std::vector<std::string> expected = c.fromCancel;
+    expected.insert(expected.begin(), *cancel);
+    EXPECT_EQ(std::vector<std::string>(cancel, lines.end()), expected);
+    w = findDeviceWindow(x_->display()).value_or(w);
+  }
+}
+
 TEST_F(WindowTest, ClosingTheWindowShutsTheDeviceDown) {
   for (const char* how : {"WM_DELETE_WINDOW", "destroyed"}) {
     SCOPED_TRACE(how);

@@ -7,10 +7,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace sim {
 namespace {
@@ -19,8 +21,16 @@ using namespace std::chrono_literals;
 
 // A client gets this long to send its request, and then to take each part of its reply.
 constexpr auto kIdleTimeout = 5s;
-// Beyond this many clients at once, new ones are turned away rather than left waiting.
-constexpr std::size_t kMaxConnections = 64;
+// At most this many clients wait to send their request; a newcomer beyond them takes the place
+// of the one that has waited longest.
+constexpr std::size_t kMaxWaiting = 64;
+// A reader that keeps up is sent at most this much at a time, so that a screenshot's transfer
+// never keeps the loop to itself.
+constexpr std::size_t kSendSlice = 1 << 20;
+// At most this many requests are carried out at once; one beyond them is answered that the
+// device is busy. It is read first, so that the client, sending as it connects, reads the
+// answer rather than a broken connection.
+constexpr std::size_t kMaxInProgress = 64;
 
 std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -52,11 +62,11 @@ struct ControlServer::Connection {
   RunLoop::Id watch = 0;
   RunLoop::Id timer = 0;
   std::string in;
-  bool requested = false;  // a full line arrived; the rest is the reply's business
-  std::string out;
-  std::size_t sent = 0;
+  bool requested = false;   // a full line arrived; the rest is the reply's business
+  bool inProgress = false;  // ... and was handed to the handler
+  ControlServer::Response out;
+  std::size_t sent = 0;  // of the line and then the body
   bool replying = false;
-  std::function<void()> afterSent;
 };
 
 ControlServer::ControlServer(RunLoop& loop, std::string path, Handler handler)
@@ -81,7 +91,9 @@ ControlServer::ControlServer(RunLoop& loop, std::string path, Handler handler)
     throw std::runtime_error(message);
   }
   chmod(path_.c_str(), 0600);
-  if (listen(listenFd_, 16) != 0) {
+  // As deep a queue as the kernel allows: a flood of connections must not make the owner's
+  // connect wait for room while the loop works through it.
+  if (listen(listenFd_, SOMAXCONN) != 0) {
     std::string message = errnoText("listen on the control socket");
     ::close(listenFd_);
     ::unlink(path_.c_str());
@@ -100,13 +112,12 @@ ControlServer::~ControlServer() {
 void ControlServer::unlinkPath() { ::unlink(path_.c_str()); }
 
 void ControlServer::accept() {
-  for (;;) {
+  // Taken in portions, so that a flood leaves the loop's other work room between them; the
+  // listening socket stays readable for the rest.
+  for (std::size_t taken = 0; taken < kMaxWaiting; ++taken) {
     int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;  // EAGAIN, or a client that gave up before we got to it
-    if (connections_.size() >= kMaxConnections) {
-      ::close(fd);
-      continue;
-    }
+    makeRoomToWait();
     std::uint64_t id = nextConnection_++;
     auto c = std::make_unique<Connection>();
     c->id = id;
@@ -126,8 +137,27 @@ void ControlServer::accept() {
     socklen_t length = sizeof peer;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
       conn.requested = true;
-      send(id, "error permission denied: the device serves its owner's user only\n", {});
+      reply(id, "error permission denied: the device serves its owner's user only\n");
+      continue;
     }
+    // A client sends its request as it connects: it is usually here already, and read now it
+    // cannot be pushed out by the newcomers behind it.
+    readRequest(conn);
+  }
+}
+
+void ControlServer::makeRoomToWait() {
+  std::vector<std::uint64_t> waiting;
+  for (const auto& [id, c] : connections_) {
+    if (!c->requested) waiting.push_back(id);  // the map's order: the longest waiting first
+  }
+  for (std::size_t i = 0; i < waiting.size() && waiting.size() - i >= kMaxWaiting; ++i) {
+    // A request that has arrived by now is served, not dropped.
+    auto it = connections_.find(waiting[i]);
+    if (it == connections_.end()) continue;
+    readRequest(*it->second);
+    it = connections_.find(waiting[i]);
+    if (it != connections_.end() && !it->second->requested) close(waiting[i]);
   }
 }
 
@@ -170,19 +200,24 @@ void ControlServer::readRequest(Connection& c) {
         c.timer = 0;
         std::string line = c.in.substr(0, newline);
         c.in.clear();
+        if (inProgress_ >= kMaxInProgress) {
+          reply(id, "error the device is busy: " + std::to_string(kMaxInProgress) +
+                        " requests are in progress; try again when one is over\n");
+          return;
+        }
+        c.inProgress = true;
+        ++inProgress_;
         std::weak_ptr<bool> alive = alive_;
-        handler_(line, [this, alive, id](std::string reply, std::function<void()> afterSent) {
+        handler_(line, [this, alive, id](Response response) {
           if (alive.expired()) return;
-          send(id, std::move(reply), std::move(afterSent));
+          send(id, std::move(response));
         });
         return;
       }
       if (c.in.size() > kMaxLine) {
         c.requested = true;
-        send(id,
-             "error request too long: a request is one line of at most " +
-                 std::to_string(kMaxLine) + " bytes\n",
-             {});
+        reply(id, "error request too long: a request is one line of at most " +
+                      std::to_string(kMaxLine) + " bytes\n");
         return;
       }
       continue;
@@ -193,7 +228,7 @@ void ControlServer::readRequest(Connection& c) {
       if (c.in.empty()) {
         close(id);
       } else {
-        send(id, "error a request must end with a newline\n", {});
+        reply(id, "error a request must end with a newline\n");
       }
       return;
     }
@@ -203,44 +238,53 @@ void ControlServer::readRequest(Connection& c) {
   }
 }
 
-void ControlServer::send(std::uint64_t id, std::string reply, std::function<void()> afterSent) {
+void ControlServer::send(std::uint64_t id, Response response) {
   auto it = connections_.find(id);
   if (it == connections_.end() || it->second->replying) {
-    if (afterSent) afterSent();
+    if (response.afterSent) response.afterSent();
     return;
   }
   Connection& c = *it->second;
   c.replying = true;
-  c.out = std::move(reply);
+  c.out = std::move(response);
   c.sent = 0;
-  c.afterSent = std::move(afterSent);
   flush(c);
 }
 
 void ControlServer::flush(Connection& c) {
-  const std::uint64_t id = c.id;
-  while (c.sent < c.out.size()) {
-    ssize_t n = ::send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
+  const std::string& line = c.out.line;
+  const std::size_t total = line.size() + (c.out.body ? c.out.body->size() : 0);
+  std::size_t slice = kSendSlice;
+  while (c.sent < total) {
+    if (slice == 0) return awaitRoom(c);  // the rest at the loop's next turn
+    const char* from = c.sent < line.size() ? line.data() + c.sent
+                                            : reinterpret_cast<const char*>(c.out.body->data()) +
+                                                  (c.sent - line.size());
+    const std::size_t left = (c.sent < line.size() ? line.size() : total) - c.sent;
+    const ssize_t n = ::send(c.fd, from, std::min(left, slice), MSG_NOSIGNAL);
     if (n > 0) {
       c.sent += static_cast<std::size_t>(n);
+      slice -= static_cast<std::size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      loop_.changeFdEvents(c.watch, EPOLLOUT);
-      // A reader that stops taking the reply is dropped, not waited for.
-      loop_.remove(c.timer);
-      c.timer = loop_.addTimer(kIdleTimeout, 0ns, [this, id] {
-        auto it = connections_.find(id);
-        if (it == connections_.end()) return;
-        it->second->timer = 0;
-        close(id);
-      });
-      return;
-    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return awaitRoom(c);
     break;  // the client went away
   }
-  close(id);
+  close(c.id);
+}
+
+void ControlServer::awaitRoom(Connection& c) {
+  const std::uint64_t id = c.id;
+  loop_.changeFdEvents(c.watch, EPOLLOUT);
+  // A reader that stops taking the reply is dropped, not waited for.
+  loop_.remove(c.timer);
+  c.timer = loop_.addTimer(kIdleTimeout, 0ns, [this, id] {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    it->second->timer = 0;
+    close(id);
+  });
 }
 
 void ControlServer::close(std::uint64_t id) {
@@ -251,7 +295,8 @@ void ControlServer::close(std::uint64_t id) {
   loop_.remove(c->watch);
   loop_.remove(c->timer);
   ::close(c->fd);
-  if (c->afterSent) c->afterSent();
+  if (c->inProgress) --inProgress_;
+  if (c->out.afterSent) c->out.afterSent();
 }
 
 }  // namespace sim

@@ -1,13 +1,18 @@
 // The device's control socket: a unix stream socket served on the run loop, never blocking it.
 // One request line per connection, one reply, then the server closes. A client that stays
-// silent, sends too much or stops reading is dropped without holding anything up.
+// silent, sends too much or stops reading is dropped without holding anything up, and so is the
+// client that has waited longest without a request when too many wait: no number of silent
+// connections locks the owner out. A request beyond the most carried out at once is answered
+// with an error line saying the device is busy.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "sim/run_loop.h"
 
@@ -15,10 +20,17 @@ namespace sim {
 
 class ControlServer {
  public:
-  // Delivers a reply to the connection it belongs to, at once or later; a reply for a
-  // connection that has gone is dropped. `afterSent` runs once the reply was handed to the
-  // kernel (or the connection failed).
-  using Reply = std::function<void(std::string reply, std::function<void()> afterSent)>;
+  // What a request is answered with: its line, then `body`, sent from where it lies (it is
+  // shared, never copied, and let go once sent or once its connection has gone). A large body
+  // goes out in slices between the loop's other work, and only as fast as the client reads.
+  struct Response {
+    std::string line;  // with its '\n'
+    std::shared_ptr<const std::vector<std::uint8_t>> body;
+    std::function<void()> afterSent;  // once all was handed to the kernel, or the client went
+  };
+  // Delivers a response to the connection it belongs to, at once or later; one for a
+  // connection that has gone is dropped.
+  using Reply = std::function<void(Response response)>;
   // Gets each complete request line, without its '\n'.
   using Handler = std::function<void(const std::string& line, Reply reply)>;
 
@@ -37,10 +49,16 @@ class ControlServer {
  private:
   struct Connection;
   void accept();
+  // Below the most connections that may wait for their request, by closing the one that has
+  // waited longest, once any request that has arrived meanwhile has been read.
+  void makeRoomToWait();
   void onEvents(std::uint64_t id, std::uint32_t events);
   void readRequest(Connection& c);
-  void send(std::uint64_t id, std::string reply, std::function<void()> afterSent);
+  void send(std::uint64_t id, Response response);
+  void reply(std::uint64_t id, std::string line) { send(id, {std::move(line), nullptr, {}}); }
   void flush(Connection& c);
+  // Goes on with the reply when the client has room for more, if it takes it in time.
+  void awaitRoom(Connection& c);
   void close(std::uint64_t id);
 
   RunLoop& loop_;
@@ -49,7 +67,8 @@ class ControlServer {
   int listenFd_ = -1;
   RunLoop::Id listenWatch_ = 0;
   std::uint64_t nextConnection_ = 1;
-  std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections_;
+  std::map<std::uint64_t, std::unique_ptr<Connection>> connections_;  // oldest first
+  std::size_t inProgress_ = 0;  // requests handed to the handler, not yet closed
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

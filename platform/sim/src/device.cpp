@@ -307,6 +307,8 @@ void Device::becomeActive() {
 }
 
 void Device::resignActive() {
+  // The app takes no touches once it is no longer active: those in progress end first.
+  cancelTouches();
   trace("willResignActive");
   delegate_->willResignActive();
   state_ = ios::ApplicationState::Inactive;
@@ -314,7 +316,7 @@ void Device::resignActive() {
 
 void Device::enterBackground() {
   if (state_ == ios::ApplicationState::Active) resignActive();
-  cancelPointerTouch();
+  cancelTouches();  // any that began while it was inactive
   stopDisplayLink();
   state_ = ios::ApplicationState::Background;
   showWindow();  // the home screen: black
@@ -364,7 +366,7 @@ void Device::madeKey(DeviceWindow& window) {
 // ---- Control requests ----
 
 void Device::onRequest(const std::string& line, ControlServer::Reply rawReply) {
-  Reply reply = [rawReply](std::string text) { rawReply(std::move(text) + "\n", {}); };
+  Reply reply = [rawReply](std::string text) { rawReply({std::move(text) + "\n", nullptr, {}}); };
   auto parsed = command::parse(line);
   if (auto* error = std::get_if<command::ParseError>(&parsed)) {
     reply("error " + error->message);
@@ -421,7 +423,7 @@ void Device::execute(const command::Command& c, Reply reply, const ControlServer
                  },
                  [&](const command::Terminate&) {
                    terminate();
-                   rawReply("ok\n", [this] { exitProcess(); });
+                   rawReply({"ok\n", nullptr, [this] { exitProcess(); }});
                  },
                  [&](const command::Tap& t) { tap(t, reply); },
                  [&](const command::Drag& d) { drag(d, reply); },
@@ -487,6 +489,9 @@ void Device::rotate(DeviceOrientation to, Reply reply) {
     reply("ok {}");
     return;
   }
+  // The screen turns under the fingers: their touches end here, none of the old geometry
+  // arrives after the turn has begun.
+  cancelTouches();
   transitioning_ = true;
   transitionTarget_ = to;
   // The drawable of the new shape is made now, while the rotation animates, not when it ends.
@@ -505,6 +510,8 @@ void Device::rotate(DeviceOrientation to, Reply reply) {
 }
 
 void Device::completeRotation() {
+  // Touches that began during the turn are in the old geometry too.
+  cancelTouches();
   orientation_ = transitionTarget_;
   transitioning_ = false;
   try {
@@ -526,45 +533,33 @@ std::optional<std::string> Device::outsideScreen(double x, double y) const {
          formatNumber(s.width) + " x " + formatNumber(s.height) + " point screen";
 }
 
-std::vector<Device::Finger> Device::touchDown(const std::vector<ios::Touch>& at) {
-  std::vector<Finger> fingers;
-  for (std::size_t i = 0; i < at.size(); ++i) {
-    Finger f;
-    f.identity = nextTouchIdentity_++;
-    f.tracked = touchesDown_ < ios::kMaxTrackedTouches;
-    if (f.tracked) ++touchesDown_;
-    fingers.push_back(f);
-  }
-  deliver(fingers, ios::TouchPhase::Began, at);
+std::vector<Touches::Finger> Device::touchDown(const std::vector<ios::Touch>& at) {
+  std::vector<Touches::Finger> fingers = touches_.press(at);
+  deliver(touches_.step(fingers, ios::TouchPhase::Began, at));
   return fingers;
 }
 
-void Device::deliver(const std::vector<Finger>& fingers, ios::TouchPhase phase,
-                     const std::vector<ios::Touch>& at) {
-  std::vector<ios::Touch> batch;
-  for (std::size_t i = 0; i < fingers.size(); ++i) {
-    if (!fingers[i].tracked) continue;
-    ios::Touch t = at[i];
-    t.identity = fingers[i].identity;
-    t.phase = phase;
-    batch.push_back(t);
-  }
+void Device::touchStep(const std::vector<Touches::Finger>& fingers, ios::TouchPhase phase,
+                       const std::vector<ios::Touch>& at) {
+  deliver(touches_.step(fingers, phase, at));
+}
+
+void Device::cancelTouches() {
+  // Also the window's mouse: its later moves and its release deliver nothing.
+  deliver(touches_.cancelAll());
+}
+
+void Device::deliver(const std::vector<ios::Touch>& batch) {
   if (batch.empty() || key_ == nullptr || key_->rootViewController() == nullptr) return;
   touchesDelivered_ += batch.size();
   if (config_.trace) {
     static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
-    std::string line = std::string("touchesChanged ") + kPhases[static_cast<int>(phase)];
+    std::string line =
+        std::string("touchesChanged ") + kPhases[static_cast<int>(batch.front().phase)];
     for (const ios::Touch& t : batch) line += " " + formatNumber(t.x) + "," + formatNumber(t.y);
     trace(line.c_str());
   }
   key_->rootViewController()->touchesChanged(batch);
-}
-
-void Device::touchUp(const std::vector<Finger>& fingers, const std::vector<ios::Touch>& at) {
-  deliver(fingers, ios::TouchPhase::Ended, at);
-  for (const Finger& f : fingers) {
-    if (f.tracked) --touchesDown_;
-  }
 }
 
 void Device::tap(const command::Tap& tap, Reply reply) {
@@ -575,7 +570,7 @@ void Device::tap(const command::Tap& tap, Reply reply) {
   std::vector<ios::Touch> at = {ios::Touch{0, ios::TouchPhase::Began, tap.x, tap.y}};
   auto fingers = touchDown(at);
   loop_->addTimer(std::chrono::milliseconds(tap.holdMs), 0ns, [this, fingers, at, reply] {
-    touchUp(fingers, at);
+    touchStep(fingers, ios::TouchPhase::Ended, at);
     reply("ok");
   });
 }
@@ -595,9 +590,9 @@ void Device::drag(const command::Drag& d, Reply reply) {
     const bool last = step == kDragSteps;
     // Timers of equal delay could fire in one batch out of order; each step has its own delay.
     loop_->addTimer(kDragStep * step, 0ns, [this, fingers, at, last, reply] {
-      deliver(fingers, ios::TouchPhase::Moved, at);
+      touchStep(fingers, ios::TouchPhase::Moved, at);
       if (!last) return;
-      touchUp(fingers, at);
+      touchStep(fingers, ios::TouchPhase::Ended, at);
       reply("ok");
     });
   }
@@ -612,25 +607,31 @@ void Device::multitouch(int count, Reply reply) {
   for (int i = 0; i < count; ++i) {
     at.push_back({0, ios::TouchPhase::Began, s.width * (i + 1) / (count + 1), s.height / 2});
   }
+  const int downBefore = touches_.down();
   auto fingers = touchDown(at);
-  int delivered = 0;
-  for (const Finger& f : fingers) delivered += f.tracked ? 1 : 0;
+  const int delivered = touches_.down() - downBefore;
   loop_->addTimer(kMultitouchHold, 0ns, [this, fingers, at, delivered, reply] {
-    touchUp(fingers, at);
+    touchStep(fingers, ios::TouchPhase::Ended, at);
     reply("ok {\"delivered\":" + std::to_string(delivered) + "}");
   });
 }
 
 void Device::screenshot(const ControlServer::Reply& reply) {
   if (!surface_ || !surface_->hasPresented()) {
-    reply("error nothing has been presented yet\n", {});
+    reply({"error nothing has been presented yet\n", nullptr, {}});
     return;
   }
-  Pixels p = surface_->readFront();
-  std::string out = "ok {\"width\":" + std::to_string(p.width) +
-                    ",\"height\":" + std::to_string(p.height) + "}\n";
-  out.append(reinterpret_cast<const char*>(p.rgba.data()), p.rgba.size());
-  reply(std::move(out), {});
+  // Readers of the same presented frame share one copy of it, which goes with the last of them.
+  std::shared_ptr<const Pixels> shot = lastShot_.lock();
+  if (!shot || lastShotFrame_ != frames_) {
+    shot = std::make_shared<const Pixels>(surface_->readFront());
+    lastShot_ = shot;
+    lastShotFrame_ = frames_;
+  }
+  reply({"ok {\"width\":" + std::to_string(shot->width) +
+             ",\"height\":" + std::to_string(shot->height) + "}\n",
+         std::shared_ptr<const std::vector<std::uint8_t>>(shot, &shot->rgba),
+         {}});
 }
 
 }  // namespace sim

@@ -18,6 +18,7 @@
 #include "sim/control_command.h"
 #include "sim/device_config.h"
 #include "sim/run_loop.h"
+#include "touches.h"
 
 namespace sim {
 
@@ -83,10 +84,6 @@ class Device final : public ios::Application,
   friend class DeviceGLView;
   friend class DeviceWindow;
   using Reply = std::function<void(std::string)>;
-  struct Finger {
-    std::uint64_t identity = 0;
-    bool tracked = false;  // false: beyond what the system tracks, never delivered
-  };
 
   // Screen geometry in the orientation in force.
   ios::Size pointSize(DeviceOrientation o) const;
@@ -126,10 +123,13 @@ class Device final : public ios::Application,
   void rotate(DeviceOrientation to, Reply reply);
   void completeRotation();
   std::optional<std::string> outsideScreen(double x, double y) const;
-  std::vector<Finger> touchDown(const std::vector<ios::Touch>& at);
-  void deliver(const std::vector<Finger>& fingers, ios::TouchPhase phase,
-               const std::vector<ios::Touch>& at);
-  void touchUp(const std::vector<Finger>& fingers, const std::vector<ios::Touch>& at);
+  // Puts fingers down and delivers the Began touches of the tracked ones.
+  std::vector<Touches::Finger> touchDown(const std::vector<ios::Touch>& at);
+  void touchStep(const std::vector<Touches::Finger>& fingers, ios::TouchPhase phase,
+                 const std::vector<ios::Touch>& at);
+  // Ends every touch in progress, as the app stops taking them or the screen turns under them.
+  void cancelTouches();
+  void deliver(const std::vector<ios::Touch>& batch);
   void tap(const command::Tap& tap, Reply reply);
   void drag(const command::Drag& drag, Reply reply);
   void multitouch(int fingers, Reply reply);
@@ -142,7 +142,6 @@ class Device final : public ios::Application,
   void afterWindowDrawn();
   void onShortcut(ScreenWindow::Shortcut shortcut);
   void onPointer(ScreenWindow::Pointer pointer, double x, double y);
-  void cancelPointerTouch();
   void saveScreenshotFile();
 
   DeviceConfig config_;
@@ -169,18 +168,20 @@ class Device final : public ios::Application,
   bool permissionRequested_ = false;
 
   std::uint64_t frames_ = 0;
+  // The frame screenshots are being sent of, while any is, and the present that showed it.
+  std::weak_ptr<const Pixels> lastShot_;
+  std::uint64_t lastShotFrame_ = 0;
   std::optional<std::int64_t> firstPresentNs_, lastPresentNs_;
   // When the app was last told of a trait change, and of a completed size transition.
   std::optional<std::int64_t> lastTraitChangeNs_, lastTransitionEndNs_;
   std::uint64_t screenUpdates_ = 0;
   std::uint64_t touchesDelivered_ = 0;
-  std::uint64_t nextTouchIdentity_ = 1;
-  int touchesDown_ = 0;
+  Touches touches_;
 
-  double zoom_ = 1;                      // window pixels per native pixel
-  std::optional<Finger> pointerFinger_;  // the mouse's, while button 1 is down
-  ios::Touch pointerAt_;                 // where it was last
-  bool pointerLaunched_ = false;         // this press brought the app back; no touch
+  double zoom_ = 1;  // window pixels per native pixel
+  // The mouse's, while button 1 is down (also once its touch was cancelled: that press is spent).
+  std::optional<Touches::Finger> pointerFinger_;
+  bool pointerLaunched_ = false;  // this press brought the app back; no touch
 };
 
 }  // namespace sim

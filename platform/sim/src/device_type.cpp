@@ -1,15 +1,14 @@
 #include "sim/device_type.h"
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string>
 
 namespace sim {
 namespace {
-
-// A native pixel side longer than this cannot back a GL surface on every renderer.
-constexpr double kMaxNativePixels = 16384;
 
 DeviceType make(const char* name, double w, double h, double scale, Insets portrait,
                 Insets landscape) {
@@ -122,8 +121,11 @@ DeviceType parseDeviceType(std::string_view json) {
   if (std::lround(t.widthPt * t.scale) < 1 || std::lround(t.heightPt * t.scale) < 1) {
     fail("the screen is smaller than one pixel");
   }
-  if (t.widthPt * t.scale > kMaxNativePixels || t.heightPt * t.scale > kMaxNativePixels) {
-    fail("the native size exceeds 16384 pixels a side");
+  if (t.widthPt * t.scale > kMaxNativePixelSide || t.heightPt * t.scale > kMaxNativePixelSide) {
+    char size[64];
+    std::snprintf(size, sizeof size, "%.10g x %.10g", t.widthPt * t.scale, t.heightPt * t.scale);
+    fail("the native size, " + std::string(size) + " pixels, exceeds the largest taken, " +
+         std::to_string(kMaxNativePixelSide) + " pixels a side");
   }
 
   if (auto it = root.find("insets"); it != root.end()) {

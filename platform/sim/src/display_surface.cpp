@@ -4,6 +4,7 @@
 #include <GLES2/gl2.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -373,7 +374,7 @@ Pixels DisplaySurface::readFront() {
   p.width = shown.width;
   p.height = shown.height;
   const std::size_t row = static_cast<std::size_t>(p.width) * 4;
-  std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(p.height));
+  p.rgba.resize(row * static_cast<std::size_t>(p.height));
 
   if (inWindow_) {
     makeAppContextCurrent();
@@ -386,15 +387,16 @@ Pixels DisplaySurface::readFront() {
   glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
   glBindFramebuffer(GL_FRAMEBUFFER, shown.framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  gl::realReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  gl::realReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
   glPixelStorei(GL_PACK_ALIGNMENT, alignment);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
   if (!inWindow_) bind(current_);
 
-  p.rgba.resize(bottomUp.size());
-  for (int y = 0; y < p.height; ++y) {
-    std::memcpy(p.rgba.data() + row * static_cast<std::size_t>(y),
-                bottomUp.data() + row * static_cast<std::size_t>(p.height - 1 - y), row);
+  // GL's rows count from the bottom: turned over in place, so the frame is in memory once.
+  for (int y = 0; y < p.height / 2; ++y) {
+    std::uint8_t* upper = p.rgba.data() + row * static_cast<std::size_t>(y);
+    std::swap_ranges(upper, upper + row,
+                     p.rgba.data() + row * static_cast<std::size_t>(p.height - 1 - y));
   }
   return p;
 }

@@ -128,27 +128,18 @@ void Device::onPointer(ScreenWindow::Pointer pointer, double x, double y) {
   const double px = std::clamp(x * s.width, 0.0, std::nextafter(s.width, 0.0));
   const double py = std::clamp(y * s.height, 0.0, std::nextafter(s.height, 0.0));
   const std::vector<ios::Touch> at = {ios::Touch{0, ios::TouchPhase::Began, px, py}};
-  pointerAt_ = at.front();
   switch (pointer) {
     case P::Down:
       if (!pointerFinger_) pointerFinger_ = touchDown(at).front();
       return;
     case P::Move:
-      if (pointerFinger_) deliver({*pointerFinger_}, ios::TouchPhase::Moved, at);
+      if (pointerFinger_) touchStep({*pointerFinger_}, ios::TouchPhase::Moved, at);
       return;
     case P::Up:
-      if (pointerFinger_) touchUp({*pointerFinger_}, at);
+      if (pointerFinger_) touchStep({*pointerFinger_}, ios::TouchPhase::Ended, at);
       pointerFinger_.reset();
       return;
   }
-}
-
-void Device::cancelPointerTouch() {
-  if (!pointerFinger_) return;
-  // The app leaves the foreground under the finger: the touch ends without an end.
-  deliver({*pointerFinger_}, ios::TouchPhase::Cancelled, {pointerAt_});
-  if (pointerFinger_->tracked) --touchesDown_;
-  pointerFinger_.reset();
 }
 
 void Device::saveScreenshotFile() {

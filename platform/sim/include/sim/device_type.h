@@ -23,6 +23,13 @@ struct DeviceType {
   friend bool operator==(const DeviceType&, const DeviceType&) = default;
 };
 
+// The longest side, in native pixels, of a screen the device takes; so also the largest
+// screenshot a client can be sent. Every iPad's screen fits (the largest is 2064 x 2752), and a
+// screenshot of the largest screen, 64 MiB, is read back and sent in well under a second here,
+// where one of 16384 x 16384 (1 GiB) held the device's run loop for seconds and took most of
+// iossim's time limit to arrive.
+constexpr int kMaxNativePixelSide = 4096;
+
 // "iPhone 14" first: the default.
 const std::vector<DeviceType>& builtinDeviceTypes();
 const DeviceType& defaultDeviceType();
