@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "errors.h"
+#include "sim/device_type.h"
 
 namespace iossim {
 
@@ -148,8 +149,10 @@ Frame ControlClient::screenshot(std::chrono::milliseconds timeout) const {
   } catch (const std::exception& e) {
     throw Failure("the device sent a bad screenshot header: " + reply.body.substr(0, 80));
   }
-  // Bounded so a corrupt header cannot make us allocate without limit.
-  if (frame.width <= 0 || frame.height <= 0 || frame.width > 16384 || frame.height > 16384)
+  // Bounded by the largest screen a device may have, so a corrupt header cannot make us
+  // allocate without limit.
+  if (frame.width <= 0 || frame.height <= 0 || frame.width > sim::kMaxNativePixelSide ||
+      frame.height > sim::kMaxNativePixelSide)
     throw Failure("the device sent a screenshot of impossible size " + std::to_string(frame.width) +
                   "x" + std::to_string(frame.height));
   frame.rgba.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4);
