@@ -1,10 +1,10 @@
 #include "gles_renderer.h"
 
-#include <GLES2/gl2.h>
-
 #include <array>
 #include <stdexcept>
 #include <string>
+
+#include "gles2.h"
 
 namespace sprig::ios_driver {
 namespace {
