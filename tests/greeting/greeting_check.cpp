@@ -1,9 +1,28 @@
 #include "greeting_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
 namespace greeting_test {
+
+const std::vector<DeviceGeometry>& deviceGeometries() {
+  static const std::vector<DeviceGeometry> devices = {
+      {"iPhone 14", 390, 844, 3, 3.0, {47, 0, 34, 0}, {0, 47, 21, 47}},
+      {"iPhone 14 Pro Max", 430, 932, 3, 3.0, {59, 0, 34, 0}, {0, 59, 21, 59}},
+      {"iPhone SE (3rd generation)", 375, 667, 2, 2.0, {20, 0, 0, 0}, {0, 0, 0, 0}},
+      {"iPad Pro (11-inch) (4th generation)", 834, 1194, 2, 2.0, {24, 0, 20, 0}, {24, 0, 20, 0}},
+      {"iPad (9th generation)", 810, 1080, 2, 2.0, {20, 0, 0, 0}, {20, 0, 0, 0}},
+  };
+  return devices;
+}
+
+const DeviceGeometry* findDeviceGeometry(std::string_view name) {
+  for (const DeviceGeometry& d : deviceGeometries()) {
+    if (d.name == name) return &d;
+  }
+  return nullptr;
+}
 
 TextBox expectedTextBox(double s, int insetLeftPx, int insetTopPx) {
   const double padding = 4;
@@ -21,7 +40,8 @@ TextBox expectedTextBox(double s, int insetLeftPx, int insetTopPx) {
   return box;
 }
 
-std::string checkGreeting(const device_test::Image& shot, const TextBox& box, Gray colours) {
+std::string checkGreeting(const device_test::Image& shot, const TextBox& box, Gray colours,
+                          IgnoredRows ignored) {
   std::ostringstream problems;
   int reported = 0;
   auto report = [&](int x, int y, const device_test::Rgba& p, const char* what) {
@@ -38,7 +58,7 @@ std::string checkGreeting(const device_test::Image& shot, const TextBox& box, Gr
   int inkBelowBaseline = 0;
   int strongInkAboveBaseline = 0;
   int inkPixels = 0;
-  for (int y = 0; y < shot.height; ++y) {
+  for (int y = ignored.top; y < shot.height - ignored.bottom; ++y) {
     for (int x = 0; x < shot.width; ++x) {
       const device_test::Rgba p = shot.at(x, y);
       const bool inside =
@@ -67,6 +87,29 @@ std::string checkGreeting(const device_test::Image& shot, const TextBox& box, Gr
   if (inkBelowBaseline > 0) problems << inkBelowBaseline << " ink pixels below the baseline\n";
   if (reported > 5) problems << "... " << reported << " wrong pixels in all\n";
   return problems.str();
+}
+
+ExpectedScreen expectedScreen(const DeviceGeometry& device, bool landscape) {
+  const Insets& in = landscape ? device.landscape : device.portrait;
+  ExpectedScreen screen;
+  screen.width = (landscape ? device.heightPt : device.widthPt) * device.scale;
+  screen.height = (landscape ? device.widthPt : device.heightPt) * device.scale;
+  screen.box = expectedTextBox(device.s, in.left * device.scale, in.top * device.scale);
+  screen.systemBars = {in.top * device.scale, in.bottom * device.scale};
+  return screen;
+}
+
+std::string checkScreenshot(const device_test::Image& shot, const DeviceGeometry& device,
+                            bool landscape, Gray colours, bool ignoreSystemBars) {
+  const ExpectedScreen screen = expectedScreen(device, landscape);
+  if (shot.width != screen.width || shot.height != screen.height) {
+    return "the screenshot is " + std::to_string(shot.width) + " x " +
+           std::to_string(shot.height) + " pixels; the screen of " + device.name + " in " +
+           (landscape ? "landscape" : "portrait") + " is " + std::to_string(screen.width) +
+           " x " + std::to_string(screen.height) + "\n";
+  }
+  return checkGreeting(shot, screen.box, colours,
+                       ignoreSystemBars ? screen.systemBars : IgnoredRows{});
 }
 
 }  // namespace greeting_test

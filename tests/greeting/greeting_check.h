@@ -1,8 +1,11 @@
 // What the greeting screen must look like, pixel by pixel, computed from the layout rules
-// independently of the toolkit's code.
+// independently of the toolkit's code: for the end-to-end suites, and for greeting_check, the
+// command that checks any screenshot (ours, or that of Apple's simulator).
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "png_image.h"
 
@@ -21,13 +24,55 @@ struct TextBox {
   int baseline = 0;  // rows below the box's top
 };
 
+// Safe-area insets in points.
+struct Insets {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// A device type the greeting is checked on, by the name both simulators give it: the figures
+// of the real device.
+struct DeviceGeometry {
+  const char* name;
+  int widthPt, heightPt;  // as for portrait
+  int scale;              // the screen scale, pixels per point
+  double s;               // the canvas scale: the simulators' model gives 163 dpi x scale
+  Insets portrait, landscape;
+};
+
+// iPhone 14 first.
+const std::vector<DeviceGeometry>& deviceGeometries();
+// nullptr for a name that is not there.
+const DeviceGeometry* findDeviceGeometry(std::string_view name);
+
 // `s` and the insets in pixels give the box: the text sits 12 units inside the safe area's
 // top-left corner and its image is the measured text (87.640625 x 20.671875 units) x `s`.
 TextBox expectedTextBox(double s, int insetLeftPx, int insetTopPx);
 
+// Rows of the screenshot the check leaves out, at its top and bottom.
+struct IgnoredRows {
+  int top = 0;
+  int bottom = 0;
+};
+
 // Checks the whole screenshot; returns "" when it is the greeting screen, else what is wrong.
 // Every pixel outside `box` is exactly the background; every pixel inside lies on the blend
 // from background to foreground; ink reaches the baseline and nothing is drawn below it.
-std::string checkGreeting(const device_test::Image& shot, const TextBox& box, Gray colours);
+std::string checkGreeting(const device_test::Image& shot, const TextBox& box, Gray colours,
+                          IgnoredRows ignored = {});
+
+// The screen of `device`, held in landscape or not.
+struct ExpectedScreen {
+  int width = 0, height = 0;  // pixels
+  TextBox box;
+  // The rows of the top and bottom insets, where a real simulator draws its status bar and
+  // its home indicator over the app.
+  IgnoredRows systemBars;
+};
+ExpectedScreen expectedScreen(const DeviceGeometry& device, bool landscape);
+
+// Checks a screenshot of `device`: its size, then checkGreeting, leaving out the system bars'
+// rows when `ignoreSystemBars`. Returns "" or what is wrong.
+std::string checkScreenshot(const device_test::Image& shot, const DeviceGeometry& device,
+                            bool landscape, Gray colours, bool ignoreSystemBars);
 
 }  // namespace greeting_test

@@ -15,31 +15,15 @@ namespace {
 using device_test::IossimSession;
 using device_test::Result;
 
-struct DeviceCase {
-  const char* name;
-  int scale;  // the device's screen scale; the simulator's model gives base 163 dpi
-  double s;
-  int portraitLeft, portraitTop;    // points
-  int landscapeLeft, landscapeTop;  // points
-};
-
-const DeviceCase kDevices[] = {
-    {"iPhone 14", 3, 3.0, 0, 47, 47, 0},
-    {"iPhone 14 Pro Max", 3, 3.0, 0, 59, 59, 0},
-    {"iPhone SE (3rd generation)", 2, 2.0, 0, 20, 0, 0},
-    {"iPad Pro (11-inch) (4th generation)", 2, 2.0, 0, 24, 0, 24},
-    {"iPad (9th generation)", 2, 2.0, 0, 20, 0, 20},
-};
-
 struct LaunchCase {
-  DeviceCase device;
+  DeviceGeometry device;
   const char* orientation;
   const char* appearance;
 };
 
 std::vector<LaunchCase> launchCases() {
   std::vector<LaunchCase> cases;
-  for (const DeviceCase& d : kDevices) {
+  for (const DeviceGeometry& d : deviceGeometries()) {
     for (const char* o : {"portrait", "landscape-left"}) {
       for (const char* a : {"light", "dark"}) cases.push_back({d, o, a});
     }
@@ -67,9 +51,9 @@ TEST_P(GreetingAtLaunch, ShowsExactlyTheGreeting) {
 
   const device_test::Image shot = session.screenshot();
   const bool landscape = std::string(c.orientation) != "portrait";
-  const int left = landscape ? c.device.landscapeLeft : c.device.portraitLeft;
-  const int top = landscape ? c.device.landscapeTop : c.device.portraitTop;
-  const TextBox box = expectedTextBox(c.device.s, left * c.device.scale, top * c.device.scale);
+  const Insets& in = landscape ? c.device.landscape : c.device.portrait;
+  const TextBox box =
+      expectedTextBox(c.device.s, in.left * c.device.scale, in.top * c.device.scale);
   const bool dark = std::string(c.appearance) == "dark";
   EXPECT_EQ(checkGreeting(shot, box, dark ? kDark : kLight), "");
   EXPECT_EQ(shot.width > shot.height, landscape);

@@ -27,4 +27,7 @@ struct Image {
 // Any PNG libpng reads, converted to RGBA8. Throws std::runtime_error on a bad file.
 Image readPng(const std::string& path);
 
+// An RGBA8 PNG of `image`. Throws std::runtime_error when the file cannot be written.
+void writePng(const Image& image, const std::string& path);
+
 }  // namespace device_test
