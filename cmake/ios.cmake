@@ -17,7 +17,7 @@ set(CMAKE_POLICY_VERSION_MINIMUM 3.5)
 set(SPRIG_FREETYPE_SHA256 "" CACHE STRING "SHA-256 of freetype-2.12.1.tar.xz")
 set(SPRIG_JSON_SHA256 "" CACHE STRING "SHA-256 of nlohmann/json v3.11.2 json.tar.xz")
 foreach(setting SPRIG_FREETYPE_SHA256 SPRIG_JSON_SHA256)
-  if(NOT ${setting} MATCHES "^[0-9a-fA-F]+$")
+  if(NOT "${${setting}}" MATCHES "^[0-9a-fA-F]+$")
     message(FATAL_ERROR "${setting} is not set: the iOS build downloads FreeType and "
       "nlohmann/json and builds them only with the SHA-256 of each archive given "
       "(-D${setting}=...; docs/ios.md says where the two archives come from)")
