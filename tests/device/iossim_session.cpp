@@ -140,7 +140,7 @@ nlohmann::json IossimSession::status() const {
 }
 
 Image IossimSession::screenshot() const {
-  const std::string path = work_ + "/shot-" + std::to_string(runs_ + 1) + ".png";
+  const std::string path = work_ + "/shot-" + std::to_string(++runs_) + ".png";
   Result r = iossim({"io", "screenshot", path});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   if (r.exitCode != 0) return {};

@@ -3,6 +3,7 @@
 // On destruction it shuts down whatever is still booted and checks that no app process is left.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -50,7 +51,7 @@ class IossimSession {
  private:
   std::string work_;  // scratch space of the test
   std::string home_;  // IOSSIM_HOME, inside work_
-  mutable int runs_ = 0;
+  mutable std::atomic<int> runs_{0};  // iossim may be run from several threads at once
 };
 
 // A live process, not a zombie (an unreaped exited process runs nothing).
