@@ -2,11 +2,14 @@
 // already showing the label.
 #include <gtest/gtest.h>
 
+#include "frame_requests.h"
 #include "greeting_screen.h"
 #include "theme.h"
 
 namespace sprig::test {
 namespace {
+
+using std::chrono::nanoseconds;
 
 class Launch : public testing::TestWithParam<bool> {};
 
@@ -21,7 +24,13 @@ TEST_P(Launch, DrawsOneFrameOnceFocusedWithTheFinalState) {
   screen.send(iphoneUpdate(dark, true));
   EXPECT_TRUE(screen.presenter.frames.empty()) << "drawn before the app became active";
 
+  // The first request, made while the app could not draw, was dropped; the one pending since
+  // the updates falls due an interval after it.
+  const nanoseconds firstRequest = screen.clock.now();
   screen.send(StageEvent{Stage::Focused});
+  EXPECT_EQ(screen.loop().nextDeadline(), firstRequest + FrameRequests::kInterval);
+  screen.clock.set(firstRequest + FrameRequests::kInterval);
+  screen.step();
   ASSERT_EQ(screen.presenter.frames.size(), 1u);
   const DrawList& frame = screen.presenter.frames[0];
   EXPECT_EQ(frame.widthPx, 1170);
