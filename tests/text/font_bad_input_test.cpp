@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,7 +61,12 @@ TEST(FontBadInput, OddPathsLogExactlyTheCauseAndKeepTheBuiltInFont) {
          return f / "Pipe-Regular.ttf";
        },
        "not a regular file"},
-      {"a device", [](const test::ScratchFolder&) { return std::string("/dev/zero"); },
+      // Its like in the folder; only root may make one, and the case is left out for others.
+      {"a device",
+       [](const test::ScratchFolder& f) {
+         const bool made = mknod((f / "Zero-Regular.ttf").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+         return made ? f / "Zero-Regular.ttf" : std::string();
+       },
        "not a regular file"},
       {"a folder on the way",
        [](const test::ScratchFolder& f) {
@@ -78,10 +84,12 @@ TEST(FontBadInput, OddPathsLogExactlyTheCauseAndKeepTheBuiltInFont) {
     SCOPED_TRACE(c.name);
     test::ScratchFolder folder;
     const std::string path = c.make(folder);
+    if (path.empty()) continue;
     test::ErrorCapture errors;
     TextEngine engine;
-    engine.setFonts({path, ""});
-    EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Regular), builtin);
+    // The monospace setting names one font, where the regular one would name four.
+    engine.setFonts({"", path});
+    EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Monospace), builtin);
     EXPECT_EQ(causeOf(errors.entries), path + ": " + c.cause);
   }
 }
@@ -114,8 +122,8 @@ TEST(FontBadInput, AFontItsReaderMayNotOpenIsAnError) {
     if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(3);
     test::ErrorCapture errors;
     TextEngine engine;
-    engine.setFonts({path, ""});
-    if (!(engine.measure(kGreeting, kTextSize, TextStyle::Regular) == builtin)) _exit(4);
+    engine.setFonts({"", path});
+    if (!(engine.measure(kGreeting, kTextSize, TextStyle::Monospace) == builtin)) _exit(4);
     _exit(causeOf(errors.entries) == path + ": cannot be read" ? 0 : 5);
   }
   int status = 0;
