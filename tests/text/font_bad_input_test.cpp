@@ -8,8 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "test_support.h"
 #include "text/text_engine.h"
@@ -104,6 +108,36 @@ TEST(FontBadInput, AnEmptySettingIsNoFontAndNoError) {
   EXPECT_EQ(causeOf(errors.entries), "");
 }
 
+// What the process has read so far, by its own accounting; nullopt where there is none.
+std::optional<std::uint64_t> bytesReadByThisProcess() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("rchar: ", 0) == 0) return std::stoull(line.substr(7));
+  }
+  return std::nullopt;
+}
+
+// FreeType reads the file as it needs it: a file that is not a font costs its first bytes,
+// however large it is. Sparse, the file takes no room on the disk.
+TEST(FontBadInput, ALargeFileThatIsNotAFontIsRefusedAfterItsFirstBytes) {
+  test::ScratchFolder folder;
+  const std::string path = folder / "big.ttf";
+  test::writeFile(path, {});
+  std::filesystem::resize_file(path, 255u << 20);
+  TextEngine plain;
+  const TextMetrics builtin = plain.measure(kGreeting, kTextSize, TextStyle::Regular);
+
+  test::ErrorCapture errors;
+  TextEngine engine;
+  const std::optional<std::uint64_t> before = bytesReadByThisProcess();
+  engine.setFonts({"", path});
+  const std::optional<std::uint64_t> after = bytesReadByThisProcess();
+  EXPECT_EQ(causeOf(errors.entries), path + ": FreeType: unknown file format");
+  EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Monospace), builtin);
+  if (!before || !after) GTEST_SKIP() << "no read accounting here";
+  EXPECT_LT(*after - *before, 1u << 20) << "bytes read to refuse it";
+}
+
 // Permissions do not stop root, which runs these tests: the font is loaded by a child that has
 // become `nobody`. Measuring the greeting there reports the outcome through the exit status.
 TEST(FontBadInput, AFontItsReaderMayNotOpenIsAnError) {
@@ -124,7 +158,7 @@ TEST(FontBadInput, AFontItsReaderMayNotOpenIsAnError) {
     TextEngine engine;
     engine.setFonts({"", path});
     if (!(engine.measure(kGreeting, kTextSize, TextStyle::Monospace) == builtin)) _exit(4);
-    _exit(causeOf(errors.entries) == path + ": cannot be read" ? 0 : 5);
+    _exit(causeOf(errors.entries) == path + ": Permission denied" ? 0 : 5);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -24,6 +24,11 @@ std::size_t countLoadErrors(const test::ErrorCapture& errors, const std::string&
       }));
 }
 
+std::string createdFile(const std::string& path) {
+  test::writeFile(path, {});
+  return path;
+}
+
 class FontSettingsTest : public ::testing::Test {
  protected:
   TextMetrics builtinGreeting() {
@@ -73,6 +78,13 @@ TEST_F(FontSettingsTest, UnreadableFontIsReportedForEachStyleThatKeepsTheBuiltIn
          return f / "text.ttf";
        },
        "FreeType: "},
+      // Sparse: 255 MB that no disk holds, which a loader reading the file in would still read.
+      {"a 255 MB file of zeros",
+       [](const test::ScratchFolder& f) {
+         std::filesystem::resize_file(createdFile(f / "big.ttf"), 255u << 20);
+         return f / "big.ttf";
+       },
+       "unknown file format"},
       {"only the header of a TTF",
        [](const test::ScratchFolder& f) {
          std::vector<char> bytes = test::readFile(test::liberation("LiberationSans-Regular.ttf"));
