@@ -268,6 +268,13 @@ std::int64_t FontFace::advance(FT_UInt glyph, std::int64_t ppem) {
   return fixed::scale(units, ppem, upem);
 }
 
+std::int64_t FontFace::kerning(FT_UInt left, FT_UInt right, std::int64_t ppem) const {
+  if (!FT_HAS_KERNING(face_)) return 0;
+  FT_Vector units{};
+  if (FT_Get_Kerning(face_, left, right, FT_KERNING_UNSCALED, &units) != 0) return 0;
+  return fixed::scale(units.x, ppem, unitsPerEm());
+}
+
 FT_Outline* FontFace::loadOutline(FT_UInt glyph) {
   if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE) != 0) return nullptr;
   if (face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;

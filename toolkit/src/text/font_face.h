@@ -43,6 +43,9 @@ class FontFace {
   // The advance in 26.6 at `ppem` (26.6): the distance between the glyph's two horizontal
   // phantom points, each scaled from font units on its own with rounding half away from zero.
   std::int64_t advance(FT_UInt glyph, std::int64_t ppem);
+  // The legacy kerning table's value for the pair in 26.6 at `ppem`, scaled from font units as
+  // an advance is; 0 without such a table or pair.
+  std::int64_t kerning(FT_UInt left, FT_UInt right, std::int64_t ppem) const;
 
   // Font units.
   int unitsPerEm() const { return face_->units_per_EM; }

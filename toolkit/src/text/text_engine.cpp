@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <tuple>
@@ -150,17 +151,25 @@ struct TextEngine::Impl {
     const std::int64_t tabStop = 4 * space.face->advance(space.index, ppem);
     Layout layout;
     std::int64_t pen = 0;
+    // Kerning applies between neighbouring glyphs of one font; a row break or a tab parts them.
+    std::optional<Glyph> previous;
     for (const char32_t c : text) {
       if (c == U'\n') {
         layout.widestRow = std::max(layout.widestRow, pen);
         ++layout.rows;
         pen = 0;
+        previous.reset();
       } else if (c == U'\t') {
         if (tabStop > 0) pen = (pen / tabStop + 1) * tabStop;
+        previous.reset();
       } else {
         const Glyph glyph = glyphFor(face, c);
+        if (previous && previous->face == glyph.face) {
+          pen += glyph.face->kerning(previous->index, glyph.index, ppem);
+        }
         if (keepGlyphs) layout.glyphs.push_back({glyph, pen, layout.rows - 1});
         pen += glyph.face->advance(glyph.index, ppem);
+        previous = glyph;
       }
     }
     layout.widestRow = std::max(layout.widestRow, pen);

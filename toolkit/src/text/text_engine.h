@@ -1,9 +1,10 @@
 // Text measurement and rendering with the theme's fonts.
 //
 // Measurement is exact and platform independent: the font at `size` at 78 dpi, unhinted, in
-// 26.6 fixed point, advances scaled from font units with rounding half away from zero, no
-// kerning, no shaping, tabs to the next multiple of four space widths. Results are cached per
-// (text, size, style) until clearCaches().
+// 26.6 fixed point, advances and the legacy kerning table's values between neighbouring glyphs
+// scaled from font units with rounding half away from zero, no shaping, tabs to the next
+// multiple of four space widths. Glyphs are drawn where measurement places them. Results are
+// cached per (text, size, style) until clearCaches().
 #pragma once
 
 #include <cstdint>
