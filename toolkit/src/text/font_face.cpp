@@ -76,31 +76,15 @@ std::string checkTableDirectory(std::uint64_t size, const ReadAt& readAt) {
   return {};
 }
 
-// All of `out` from `offset` of the file, or false.
-bool readFileAt(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
+// As much of `out` from `offset` of the file as there is, up to its end or an error.
+std::size_t readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
   std::size_t done = 0;
   while (done < out.size()) {
-    const ssize_t got = ::pread(fd, out.data() + done, out.size() - done,
-                                static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-// FreeType's reader of a font file. A count of 0 asks whether `offset` can be sought to.
-unsigned long readStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                         unsigned long count) {
-  if (count == 0) return offset > stream->size ? 1 : 0;
-  const int fd = static_cast<int>(stream->descriptor.value);
-  unsigned long done = 0;
-  while (done < count) {
     const ssize_t got =
-        ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // FreeType takes a short read for an error
-    done += static_cast<unsigned long>(got);
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
   }
   return done;
 }
@@ -157,16 +141,20 @@ FontFace::Opened FontFace::fromFile(FT_Library library, const std::string& path)
   if (size > kMaxFontFileBytes) return {nullptr, path + ": too large for a font"};
 
   const int fd = self->fd_;
-  if (std::string problem = checkTableDirectory(
-          size, [fd](std::uint64_t offset, std::span<std::uint8_t> out) {
-            return readFileAt(fd, offset, out);
-          });
+  if (std::string problem =
+          checkTableDirectory(size,
+                              [fd](std::uint64_t offset, std::span<std::uint8_t> out) {
+                                return readFully(fd, offset, out) == out.size();
+                              });
       !problem.empty()) {
     return {nullptr, path + ": " + problem};
   }
-  self->stream_.descriptor.value = fd;
+  self->stream_.descriptor.pointer = self.get();
   self->stream_.size = static_cast<unsigned long>(size);
-  self->stream_.read = readStream;
+  self->stream_.read = [](FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                          unsigned long count) {
+    return static_cast<FontFace*>(stream->descriptor.pointer)->readFile(offset, buffer, count);
+  };
   // No close: the face owns the descriptor and closes it after FreeType is done with it.
   FT_Open_Args args{};
   args.flags = FT_OPEN_STREAM;
@@ -248,6 +236,23 @@ std::int32_t FontFace::origin(FT_UInt glyph) {
   const std::int32_t value = xMin - lsb;
   origins_.emplace(glyph, value);
   return value;
+}
+
+unsigned long FontFace::readFile(unsigned long offset, unsigned char* buffer, unsigned long count) {
+  // A count of 0 asks whether `offset` can be sought to; the end of the file can.
+  if (count == 0) return offset > stream_.size ? 1 : 0;
+  if (offset >= windowAt_ && offset - windowAt_ + count <= window_.size()) {
+    std::copy_n(window_.begin() + static_cast<std::ptrdiff_t>(offset - windowAt_), count, buffer);
+    return count;
+  }
+  if (count >= kWindowBytes) return readFully(fd_, offset, {buffer, count});
+  window_.resize(kWindowBytes);
+  window_.resize(readFully(fd_, offset, window_));
+  windowAt_ = offset;
+  // FreeType takes a short read for an error.
+  const std::size_t got = std::min<std::size_t>(count, window_.size());
+  std::copy_n(window_.begin(), got, buffer);
+  return got;
 }
 
 FT_UInt FontFace::glyphIndex(char32_t c) const { return FT_Get_Char_Index(face_, c); }

@@ -66,10 +66,17 @@ class FontFace {
   void readHorizontalMetrics();
   // The glyph's origin in font units, as TrueType places it: xMin - lsb.
   std::int32_t origin(FT_UInt glyph);
+  // FreeType's reads of a font file. It reads field by field, a few bytes at a time; a window
+  // of the file read ahead makes one system call of many.
+  unsigned long readFile(unsigned long offset, unsigned char* buffer, unsigned long count);
+
+  static constexpr std::size_t kWindowBytes = 8192;
 
   FT_Face face_ = nullptr;
-  int fd_ = -1;          // a font file's, read by FreeType through `stream_`
+  int fd_ = -1;  // a font file's, read by FreeType through `stream_`
   FT_StreamRec stream_{};
+  std::vector<unsigned char> window_;
+  std::uint64_t windowAt_ = 0;
   // TrueType's horizontal metrics and glyph locations; empty for fonts without TrueType
   // outlines. The glyph data itself is read glyph by glyph.
   std::vector<std::uint8_t> hmtx_, loca_;
