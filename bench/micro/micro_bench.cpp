@@ -3,9 +3,8 @@
 // tests' fake driver and manual clock, so no thread, GL or device is involved.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -96,9 +95,9 @@ class FontFamilyFolder {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     folder_ = pattern;
     for (const char* style : {"Regular", "Bold", "Italic", "BoldItalic"}) {
-      std::filesystem::copy_file(
-          std::filesystem::path(SPRIG_BENCH_LIBERATION_DIR) / ("LiberationSans-" + std::string(style) + ".ttf"),
-          folder_ / ("Family-" + std::string(style) + ".ttf"));
+      std::filesystem::copy_file(std::filesystem::path(SPRIG_BENCH_LIBERATION_DIR) /
+                                     ("LiberationSans-" + std::string(style) + ".ttf"),
+                                 folder_ / ("Family-" + std::string(style) + ".ttf"));
     }
   }
   ~FontFamilyFolder() {

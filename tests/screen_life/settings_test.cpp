@@ -64,7 +64,8 @@ TEST(Fonts, AnUnreadableFontIsReportedForEachStyleAndThemeAndTheGreetingStillDra
       EXPECT_EQ(linesContaining(log, std::string("Cause: /nonexistent/NoSuchFont-") + style +
                                          ".ttf: No such file or directory"),
                 themes)
-          << style << "\n" << log;
+          << style << "\n"
+          << log;
     }
   };
   expectThemes(2);

@@ -65,10 +65,12 @@ TEST(FontBadInput, OddPathsLogExactlyTheCauseAndKeepTheBuiltInFont) {
          return f / "Pipe-Regular.ttf";
        },
        "not a regular file"},
-      // Its like in the folder; only root may make one, and the case is left out for others.
+      // Made in the folder, a device that reads as zeros: only root may make one; for others the
+      // case is left out.
       {"a device",
        [](const test::ScratchFolder& f) {
-         const bool made = mknod((f / "Zero-Regular.ttf").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+         const bool made =
+             mknod((f / "Zero-Regular.ttf").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
          return made ? f / "Zero-Regular.ttf" : std::string();
        },
        "not a regular file"},

@@ -48,8 +48,7 @@ TEST_F(FontSettingsTest, UnreadableFontIsReportedForEachStyleThatKeepsTheBuiltIn
     const char* cause;
   };
   const Case cases[] = {
-      {"missing file", [](const test::ScratchFolder& f) { return f / "nope.ttf"; },
-       "No such file"},
+      {"missing file", [](const test::ScratchFolder& f) { return f / "nope.ttf"; }, "No such file"},
       {"a folder",
        [](const test::ScratchFolder& f) {
          std::filesystem::create_directory(f / "folder.ttf");
@@ -212,9 +211,9 @@ TEST_F(FontSettingsTest, EveryOccurrenceOfRegularIsReplaced) {
 TEST_F(FontSettingsTest, EachStyleThatCannotBeReadIsReportedWhenTheFontsAreSet) {
   struct Case {
     const char* name;
-    std::vector<const char*> present;  // styles of "Family-<style>.ttf" in the folder
-    bool regularSetting;               // the regular-font setting names Family-Regular.ttf
-    const char* monospace;             // the monospace setting's file in the folder, or ""
+    std::vector<const char*> present;   // styles of "Family-<style>.ttf" in the folder
+    bool regularSetting;                // the regular-font setting names Family-Regular.ttf
+    const char* monospace;              // the monospace setting's file in the folder, or ""
     std::vector<const char*> reported;  // the files reported missing, in order
   };
   const Case cases[] = {
@@ -224,11 +223,7 @@ TEST_F(FontSettingsTest, EachStyleThatCannotBeReadIsReportedWhenTheFontsAreSet) 
        true,
        "",
        {"Family-Bold.ttf", "Family-Italic.ttf", "Family-BoldItalic.ttf"}},
-      {"no italics",
-       {"Regular", "Bold"},
-       true,
-       "",
-       {"Family-Italic.ttf", "Family-BoldItalic.ttf"}},
+      {"no italics", {"Regular", "Bold"}, true, "", {"Family-Italic.ttf", "Family-BoldItalic.ttf"}},
       {"nothing there",
        {},
        true,
@@ -259,10 +254,9 @@ TEST_F(FontSettingsTest, EachStyleThatCannotBeReadIsReportedWhenTheFontsAreSet) 
     }
     EXPECT_EQ(test::fontLoadCauses(errors.entries), expected);
 
-    for (const auto& [style, word] : {std::pair{TextStyle::Regular, "Regular"},
-                                      std::pair{TextStyle::Bold, "Bold"},
-                                      std::pair{TextStyle::Italic, "Italic"},
-                                      std::pair{TextStyle::BoldItalic, "BoldItalic"}}) {
+    for (const auto& [style, word] :
+         {std::pair{TextStyle::Regular, "Regular"}, std::pair{TextStyle::Bold, "Bold"},
+          std::pair{TextStyle::Italic, "Italic"}, std::pair{TextStyle::BoldItalic, "BoldItalic"}}) {
       const bool loaded = std::find_if(c.present.begin(), c.present.end(), [&](const char* p) {
                             return std::string(p) == word;
                           }) != c.present.end();

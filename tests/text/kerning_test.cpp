@@ -103,9 +103,14 @@ TEST_F(Kerning, TheFontHasTheTableThisTestReads) {
 
 TEST_F(Kerning, WidthsAreAdvancesPlusThePairsOfNeighbours) {
   const std::vector<std::vector<std::string>> cases = {
-      {"Wo"},  {"AVAVAV"}, {"To Wa"}, {"Yo, LT.P"}, {"Hello World!"},
+      {"Wo"},
+      {"AVAVAV"},
+      {"To Wa"},
+      {"Yo, LT.P"},
+      {"Hello World!"},
       // Kerning stays within a row.
-      {"Wo", "WA"}, {"A", "V"},
+      {"Wo", "WA"},
+      {"A", "V"},
   };
   int kerned = 0;
   for (const std::vector<std::string>& rows : cases) {
