@@ -1,6 +1,7 @@
-// Any bytes as the file the font setting names. Either the font loads and the greeting
-// measures and draws sanely with it, or the failure is logged once and the built-in font
-// stands in, to the same 26.6 unit as if no font had been set.
+// Any bytes as the file a font setting names (the monospace one, which names one file where the
+// regular one names four). Either the font loads and the greeting measures and draws sanely
+// with it, or the failure is logged once and the built-in font stands in, to the same 26.6 unit
+// as if no font had been set.
 #include <unistd.h>
 
 #include <cmath>
@@ -42,7 +43,6 @@ class FontFile {
     std::string dir = (std::filesystem::temp_directory_path() / "sprig-font-fuzz-XXXXXX").string();
     if (mkdtemp(dir.data()) == nullptr) fail("cannot make a temporary folder");
     dir_ = dir;
-    // "font.ttf" holds no "Regular", so the regular style reads exactly this file.
     path_ = (dir_ / "font.ttf").string();
   }
   ~FontFile() {
@@ -84,7 +84,8 @@ std::int64_t scaledSide(std::int32_t units26_6) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Kept across inputs: setFonts() empties every cache and font, so no input sees another's.
+  // Kept across inputs: setFonts() replaces every font and empties the cache, so no input sees
+  // another's.
   static FontFile file;
   static sprig::TextEngine engine;
   static const bool sinkSet = [] {
@@ -94,9 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)sinkSet;
   entries().clear();
 
-  engine.setFonts({file.write(data, size), ""});
-  const sprig::TextMetrics metrics = engine.measure(kText, kSize, sprig::TextStyle::Regular);
-  const sprig::Image image = engine.render(kText, kSize, sprig::TextStyle::Regular, kScale, kColor);
+  engine.setFonts({"", file.write(data, size)});
+  const sprig::TextMetrics metrics = engine.measure(kText, kSize, sprig::TextStyle::Monospace);
+  const sprig::Image image =
+      engine.render(kText, kSize, sprig::TextStyle::Monospace, kScale, kColor);
 
   // For triage: what one input did, with FUZZ_VERBOSE=1 set while replaying it.
   static const bool verbose = std::getenv("FUZZ_VERBOSE") != nullptr;

@@ -4,7 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "greeting_screen.h"
 #include "text/text_engine.h"
@@ -59,9 +63,11 @@ void RenderAtScale3(benchmark::State& state) {
 }
 BENCHMARK(RenderAtScale3);
 
-// The launched greeting screen, idle, on the fake driver.
+// The launched greeting screen, idle, on the fake driver; `fontSetting`, when given, is the
+// regular-font setting it starts with.
 struct Launched {
-  Launched() {
+  explicit Launched(std::optional<std::string> fontSetting = std::nullopt) {
+    if (fontSetting) font.emplace("SPRIG_FONT", *fontSetting);
     screen.start();
     screen.launch(false);
     if (screen.presenter.frames.size() != 1) throw std::logic_error("no launch frame");
@@ -77,7 +83,33 @@ struct Launched {
     screen.presenter.times.clear();
   }
   GreetingScreen screen;
+  std::optional<ScopedEnv> font;
   std::size_t frames = 0;
+};
+
+// Liberation Sans in its four styles, named as the regular-font setting derives them.
+class FontFamilyFolder {
+ public:
+  FontFamilyFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "sprig-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    folder_ = pattern;
+    for (const char* style : {"Regular", "Bold", "Italic", "BoldItalic"}) {
+      std::filesystem::copy_file(std::filesystem::path(SPRIG_BENCH_LIBERATION_DIR) /
+                                     ("LiberationSans-" + std::string(style) + ".ttf"),
+                                 folder_ / ("Family-" + std::string(style) + ".ttf"));
+    }
+  }
+  ~FontFamilyFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  FontFamilyFolder(const FontFamilyFolder&) = delete;
+  FontFamilyFolder& operator=(const FontFamilyFolder&) = delete;
+  std::string regular() const { return (folder_ / "Family-Regular.ttf").string(); }
+
+ private:
+  std::filesystem::path folder_;
 };
 
 // A frame of unchanged content: layout checked, the label's cached image drawn into the list.
@@ -115,6 +147,25 @@ void ThemeChange(benchmark::State& state) {
   if (app.frames != static_cast<std::size_t>(state.iterations())) state.SkipWithError("frames");
 }
 BENCHMARK(ThemeChange);
+
+// The same switch with the regular-font setting naming a family of four styles on disk.
+void ThemeChangeWithFontSetting(benchmark::State& state) {
+  const FontFamilyFolder family;
+  Launched app(family.regular());
+  if (!app.screen.errors.entries.empty()) {
+    state.SkipWithError("the font setting was not loaded");
+    return;
+  }
+  bool dark = false;
+  for (auto _ : state) {
+    dark = !dark;
+    app.screen.post(iphoneUpdate(dark));
+    app.nextFrame();
+  }
+  if (app.frames != static_cast<std::size_t>(state.iterations())) state.SkipWithError("frames");
+  if (!app.screen.errors.entries.empty()) state.SkipWithError("errors logged");
+}
+BENCHMARK(ThemeChangeWithFontSetting);
 
 }  // namespace
 }  // namespace sprig::test

@@ -51,13 +51,29 @@ INSTANTIATE_TEST_SUITE_P(
                     FileCase{"WrongTypedTheme", R"({"theme": 1, "scale": 2.0})", 1, kLight}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
-TEST(Fonts, AnUnreadableFontIsReportedAndTheGreetingStillDrawn) {
+// Every theme made loads the four styles: at the app's creation and at launch's theme selection,
+// then at each appearance switch.
+TEST(Fonts, AnUnreadableFontIsReportedForEachStyleAndThemeAndTheGreetingStillDrawn) {
   HelloSession s;
   s.boot({}, {"IOSSIM_CHILD_SPRIG_FONT=/nonexistent/NoSuchFont-Regular.ttf"});
   EXPECT_EQ(screenIs(s, iphone14Box(false), kLight), "");
-  const std::string log = s.appStderr();
-  EXPECT_GE(linesContaining(log, "Error loading specified font"), 1) << log;
-  EXPECT_GE(linesContaining(log, "NoSuchFont-Regular.ttf"), 1) << log;
+  const auto expectThemes = [&](int themes) {
+    const std::string log = s.appStderr();
+    EXPECT_EQ(linesContaining(log, "Error loading specified font"), 4 * themes) << log;
+    for (const char* style : {"Regular", "Bold", "Italic", "BoldItalic"}) {
+      EXPECT_EQ(linesContaining(log, std::string("Cause: /nonexistent/NoSuchFont-") + style +
+                                         ".ttf: No such file or directory"),
+                themes)
+          << style << "\n"
+          << log;
+    }
+  };
+  expectThemes(2);
+  const int frames = s.frames();
+  s.run({"ui", "appearance", "dark"});
+  s.waitForFrameAfter(frames);
+  EXPECT_EQ(screenIs(s, iphone14Box(false), kDark), "");
+  expectThemes(3);
 }
 
 TEST(Fonts, AnotherRegularFontChangesTheLook) {

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "test_support.h"
 #include "text/text_engine.h"
@@ -60,7 +65,14 @@ TEST(FontBadInput, OddPathsLogExactlyTheCauseAndKeepTheBuiltInFont) {
          return f / "Pipe-Regular.ttf";
        },
        "not a regular file"},
-      {"a device", [](const test::ScratchFolder&) { return std::string("/dev/zero"); },
+      // Made in the folder, a device that reads as zeros: only root may make one; for others the
+      // case is left out.
+      {"a device",
+       [](const test::ScratchFolder& f) {
+         const bool made =
+             mknod((f / "Zero-Regular.ttf").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+         return made ? f / "Zero-Regular.ttf" : std::string();
+       },
        "not a regular file"},
       {"a folder on the way",
        [](const test::ScratchFolder& f) {
@@ -78,10 +90,12 @@ TEST(FontBadInput, OddPathsLogExactlyTheCauseAndKeepTheBuiltInFont) {
     SCOPED_TRACE(c.name);
     test::ScratchFolder folder;
     const std::string path = c.make(folder);
+    if (path.empty()) continue;
     test::ErrorCapture errors;
     TextEngine engine;
-    engine.setFonts({path, ""});
-    EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Regular), builtin);
+    // The monospace setting names one font, where the regular one would name four.
+    engine.setFonts({"", path});
+    EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Monospace), builtin);
     EXPECT_EQ(causeOf(errors.entries), path + ": " + c.cause);
   }
 }
@@ -94,6 +108,36 @@ TEST(FontBadInput, AnEmptySettingIsNoFontAndNoError) {
   EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Bold),
             plain.measure(kGreeting, kTextSize, TextStyle::Bold));
   EXPECT_EQ(causeOf(errors.entries), "");
+}
+
+// What the process has read so far, by its own accounting; nullopt where there is none.
+std::optional<std::uint64_t> bytesReadByThisProcess() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("rchar: ", 0) == 0) return std::stoull(line.substr(7));
+  }
+  return std::nullopt;
+}
+
+// FreeType reads the file as it needs it: a file that is not a font costs its first bytes,
+// however large it is. Sparse, the file takes no room on the disk.
+TEST(FontBadInput, ALargeFileThatIsNotAFontIsRefusedAfterItsFirstBytes) {
+  test::ScratchFolder folder;
+  const std::string path = folder / "big.ttf";
+  test::writeFile(path, {});
+  std::filesystem::resize_file(path, 255u << 20);
+  TextEngine plain;
+  const TextMetrics builtin = plain.measure(kGreeting, kTextSize, TextStyle::Regular);
+
+  test::ErrorCapture errors;
+  TextEngine engine;
+  const std::optional<std::uint64_t> before = bytesReadByThisProcess();
+  engine.setFonts({"", path});
+  const std::optional<std::uint64_t> after = bytesReadByThisProcess();
+  EXPECT_EQ(causeOf(errors.entries), path + ": FreeType: unknown file format");
+  EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Monospace), builtin);
+  if (!before || !after) GTEST_SKIP() << "no read accounting here";
+  EXPECT_LT(*after - *before, 1u << 20) << "bytes read to refuse it";
 }
 
 // Permissions do not stop root, which runs these tests: the font is loaded by a child that has
@@ -114,9 +158,9 @@ TEST(FontBadInput, AFontItsReaderMayNotOpenIsAnError) {
     if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(3);
     test::ErrorCapture errors;
     TextEngine engine;
-    engine.setFonts({path, ""});
-    if (!(engine.measure(kGreeting, kTextSize, TextStyle::Regular) == builtin)) _exit(4);
-    _exit(causeOf(errors.entries) == path + ": cannot be read" ? 0 : 5);
+    engine.setFonts({"", path});
+    if (!(engine.measure(kGreeting, kTextSize, TextStyle::Monospace) == builtin)) _exit(4);
+    _exit(causeOf(errors.entries) == path + ": Permission denied" ? 0 : 5);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

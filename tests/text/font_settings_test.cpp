@@ -1,5 +1,5 @@
-// Fonts from settings: loaded lazily per style, bad ones logged once and replaced by the
-// built-in font, glyphs they lack taken from the built-in font.
+// Fonts from settings: every style loaded whenever the fonts are set, each bad one logged and
+// replaced by the built-in font, glyphs they lack taken from the built-in font.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,11 @@ std::size_t countLoadErrors(const test::ErrorCapture& errors, const std::string&
       }));
 }
 
+std::string createdFile(const std::string& path) {
+  test::writeFile(path, {});
+  return path;
+}
+
 class FontSettingsTest : public ::testing::Test {
  protected:
   TextMetrics builtinGreeting() {
@@ -34,25 +39,26 @@ class FontSettingsTest : public ::testing::Test {
   test::ScratchFolder folder_;
 };
 
-TEST_F(FontSettingsTest, UnreadableRegularFontLogsOnceAndKeepsTheBuiltInFont) {
+// The path holds no "Regular", so all four styles are read from the one file, and each of them
+// reports it.
+TEST_F(FontSettingsTest, UnreadableFontIsReportedForEachStyleThatKeepsTheBuiltInFont) {
   struct Case {
     const char* name;
     std::function<std::string(const test::ScratchFolder&)> make;  // returns the path to set
     const char* cause;
   };
   const Case cases[] = {
-      {"missing file", [](const test::ScratchFolder& f) { return f / "Nope-Regular.ttf"; },
-       "No such file"},
+      {"missing file", [](const test::ScratchFolder& f) { return f / "nope.ttf"; }, "No such file"},
       {"a folder",
        [](const test::ScratchFolder& f) {
-         std::filesystem::create_directory(f / "Folder-Regular.ttf");
-         return f / "Folder-Regular.ttf";
+         std::filesystem::create_directory(f / "folder.ttf");
+         return f / "folder.ttf";
        },
        "not a regular file"},
       {"empty file",
        [](const test::ScratchFolder& f) {
-         test::writeFile(f / "Empty-Regular.ttf", {});
-         return f / "Empty-Regular.ttf";
+         test::writeFile(f / "empty.ttf", {});
+         return f / "empty.ttf";
        },
        "empty file"},
       {"random bytes",
@@ -60,57 +66,70 @@ TEST_F(FontSettingsTest, UnreadableRegularFontLogsOnceAndKeepsTheBuiltInFont) {
          std::mt19937 random(7);
          std::vector<char> bytes(4096);
          for (char& b : bytes) b = static_cast<char>(random());
-         test::writeFile(f / "Noise-Regular.ttf", bytes);
-         return f / "Noise-Regular.ttf";
+         test::writeFile(f / "noise.ttf", bytes);
+         return f / "noise.ttf";
        },
        "unknown file format"},
       {"text file",
        [](const test::ScratchFolder& f) {
          const std::string text = "not a font\n";
-         test::writeFile(f / "Text-Regular.ttf", {text.begin(), text.end()});
-         return f / "Text-Regular.ttf";
+         test::writeFile(f / "text.ttf", {text.begin(), text.end()});
+         return f / "text.ttf";
        },
        "FreeType: "},
+      // Sparse: 255 MB that no disk holds, which a loader reading the file in would still read.
+      {"a 255 MB file of zeros",
+       [](const test::ScratchFolder& f) {
+         std::filesystem::resize_file(createdFile(f / "big.ttf"), 255u << 20);
+         return f / "big.ttf";
+       },
+       "unknown file format"},
       {"only the header of a TTF",
        [](const test::ScratchFolder& f) {
          std::vector<char> bytes = test::readFile(test::liberation("LiberationSans-Regular.ttf"));
          bytes.resize(12);
-         test::writeFile(f / "Head-Regular.ttf", bytes);
-         return f / "Head-Regular.ttf";
+         test::writeFile(f / "head.ttf", bytes);
+         return f / "head.ttf";
        },
        "cut short"},
       {"TTF cut after its table directory",
        [](const test::ScratchFolder& f) {
          std::vector<char> bytes = test::readFile(test::liberation("LiberationSans-Regular.ttf"));
          bytes.resize(400);
-         test::writeFile(f / "Cut-Regular.ttf", bytes);
-         return f / "Cut-Regular.ttf";
+         test::writeFile(f / "cut.ttf", bytes);
+         return f / "cut.ttf";
        },
        "cut short"},
       {"TTF cut in half",
        [](const test::ScratchFolder& f) {
          std::vector<char> bytes = test::readFile(test::liberation("LiberationSans-Regular.ttf"));
          bytes.resize(bytes.size() / 2);
-         test::writeFile(f / "Half-Regular.ttf", bytes);
-         return f / "Half-Regular.ttf";
+         test::writeFile(f / "half.ttf", bytes);
+         return f / "half.ttf";
        },
        "cut short"},
   };
   const TextMetrics builtin = builtinGreeting();
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const std::string path = c.make(folder_);
     test::ErrorCapture errors;
     TextEngine engine;
     engine.setFonts({path, ""});
-    EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Regular), builtin) << c.name;
-    EXPECT_EQ(engine.measure("other text", kTextSize, TextStyle::Regular).height, builtin.height)
-        << c.name;
+    const std::vector<std::string> causes = test::fontLoadCauses(errors.entries);
+    ASSERT_EQ(causes.size(), 4u);
+    for (const std::string& cause : causes) {
+      EXPECT_EQ(cause.rfind(path + ": ", 0), 0u) << cause;
+      EXPECT_NE(cause.find(c.cause), std::string::npos) << cause;
+    }
+    for (const TextStyle style :
+         {TextStyle::Regular, TextStyle::Bold, TextStyle::Italic, TextStyle::BoldItalic}) {
+      EXPECT_EQ(engine.measure(kGreeting, kTextSize, style), builtin);
+    }
     const Image image =
         engine.render(kGreeting, kTextSize, TextStyle::Regular, 2, {255, 255, 255, 255});
-    EXPECT_EQ(image.width, 175) << c.name;
-    EXPECT_EQ(countLoadErrors(errors, path), 1u) << c.name;
-    ASSERT_EQ(errors.entries.size(), 1u) << c.name;
-    EXPECT_NE(errors.entries[0].find(c.cause), std::string::npos) << errors.entries[0];
+    EXPECT_EQ(image.width, 175);
+    EXPECT_EQ(errors.entries.size(), 4u) << "measuring and drawing report nothing more";
   }
 }
 
@@ -119,11 +138,10 @@ TEST_F(FontSettingsTest, PathWithANulByteIsRefusedNotCutShort) {
   const std::string path = test::liberation("LiberationSans-Regular.ttf") + std::string(1, '\0');
   test::ErrorCapture errors;
   TextEngine engine;
-  engine.setFonts({path + "x", ""});
-  EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Regular), builtinGreeting());
-  ASSERT_EQ(errors.entries.size(), 1u);
-  EXPECT_NE(errors.entries[0].find("Error loading specified font"), std::string::npos);
-  EXPECT_NE(errors.entries[0].find("NUL"), std::string::npos);
+  engine.setFonts({"", path + "x"});
+  EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Monospace), builtinGreeting());
+  EXPECT_EQ(test::fontLoadCauses(errors.entries),
+            std::vector<std::string>{"font path contains a NUL byte"});
 }
 
 TEST_F(FontSettingsTest, GoodRegularFontChangesTheMeasurement) {
@@ -182,29 +200,89 @@ TEST_F(FontSettingsTest, EveryOccurrenceOfRegularIsReplaced) {
   EXPECT_EQ(countLoadErrors(errors, folder_ / "Bold.d/Bold.ttf"), 1u);
   std::filesystem::create_directory(folder_ / "Bold.d");
   test::copyFile(test::liberation("LiberationSans-Bold.ttf"), folder_ / "Bold.d/Bold.ttf");
-  engine.clearCaches();
+  engine.setFonts({folder_ / "Regular.d/Regular.ttf", ""});
   EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Bold),
             bold.measure(kGreeting, kTextSize, TextStyle::Regular));
+  EXPECT_EQ(countLoadErrors(errors, folder_ / "Bold.d/Bold.ttf"), 1u);
 }
 
-TEST_F(FontSettingsTest, MissingBoldLogsAndKeepsBuiltInForBoldOnly) {
+// Which of a family's files are there decides which styles keep the built-in font; each one
+// missing is reported, under the path derived for it, as soon as the fonts are set.
+TEST_F(FontSettingsTest, EachStyleThatCannotBeReadIsReportedWhenTheFontsAreSet) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> present;   // styles of "Family-<style>.ttf" in the folder
+    bool regularSetting;                // the regular-font setting names Family-Regular.ttf
+    const char* monospace;              // the monospace setting's file in the folder, or ""
+    std::vector<const char*> reported;  // the files reported missing, in order
+  };
+  const Case cases[] = {
+      {"the whole family", {"Regular", "Bold", "Italic", "BoldItalic"}, true, "", {}},
+      {"only the regular style",
+       {"Regular"},
+       true,
+       "",
+       {"Family-Bold.ttf", "Family-Italic.ttf", "Family-BoldItalic.ttf"}},
+      {"no italics", {"Regular", "Bold"}, true, "", {"Family-Italic.ttf", "Family-BoldItalic.ttf"}},
+      {"nothing there",
+       {},
+       true,
+       "",
+       {"Family-Regular.ttf", "Family-Bold.ttf", "Family-Italic.ttf", "Family-BoldItalic.ttf"}},
+      {"a bad monospace path, no regular setting", {}, false, "Mono.ttf", {"Mono.ttf"}},
+      {"a bad monospace path beside a whole family",
+       {"Regular", "Bold", "Italic", "BoldItalic"},
+       true,
+       "Mono.ttf",
+       {"Mono.ttf"}},
+  };
+  const TextMetrics builtin = builtinGreeting();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchFolder folder;
+    for (const char* style : c.present) {
+      test::copyFile(test::liberation(std::string("LiberationSans-") + style + ".ttf"),
+                     folder / (std::string("Family-") + style + ".ttf"));
+    }
+    test::ErrorCapture errors;
+    TextEngine engine;
+    engine.setFonts({c.regularSetting ? folder / "Family-Regular.ttf" : "",
+                     *c.monospace != '\0' ? folder / c.monospace : ""});
+    std::vector<std::string> expected;
+    for (const char* file : c.reported) {
+      expected.push_back(folder / file + ": No such file or directory");
+    }
+    EXPECT_EQ(test::fontLoadCauses(errors.entries), expected);
+
+    for (const auto& [style, word] :
+         {std::pair{TextStyle::Regular, "Regular"}, std::pair{TextStyle::Bold, "Bold"},
+          std::pair{TextStyle::Italic, "Italic"}, std::pair{TextStyle::BoldItalic, "BoldItalic"}}) {
+      const bool loaded = std::find_if(c.present.begin(), c.present.end(), [&](const char* p) {
+                            return std::string(p) == word;
+                          }) != c.present.end();
+      EXPECT_EQ(engine.measure(kGreeting, kTextSize, style) == builtin, !loaded) << word;
+    }
+    EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Monospace), builtin);
+    EXPECT_EQ(errors.entries.size(), expected.size()) << "measuring reports nothing more";
+  }
+}
+
+// Loading is no cache: every time the fonts are set (a theme is made) each is read again and
+// each failure reported again; emptying the measurement cache reads nothing.
+TEST_F(FontSettingsTest, EverySettingOfTheFontsReportsAgain) {
   test::copyFile(test::liberation("LiberationSans-Regular.ttf"), folder_ / "Lone-Regular.ttf");
   test::ErrorCapture errors;
   TextEngine engine;
-  engine.setFonts({folder_ / "Lone-Regular.ttf", ""});
-
-  const TextMetrics regular = engine.measure(kGreeting, kTextSize, TextStyle::Regular);
-  EXPECT_TRUE(errors.entries.empty()) << "nothing is loaded before it is used";
-  EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Bold), builtinGreeting());
-  EXPECT_EQ(engine.measure("another", kTextSize, TextStyle::Bold).height, builtinGreeting().height);
-  EXPECT_NE(regular, builtinGreeting());
-  EXPECT_EQ(countLoadErrors(errors, folder_ / "Lone-Bold.ttf"), 1u);
-  EXPECT_EQ(errors.entries.size(), 1u);
-
-  // A new setting is a new load, logged again.
-  engine.setFonts({folder_ / "Lone-Regular.ttf", ""});
-  engine.measure(kGreeting, kTextSize, TextStyle::Bold);
-  EXPECT_EQ(countLoadErrors(errors, folder_ / "Lone-Bold.ttf"), 2u);
+  const FontSettings settings{folder_ / "Lone-Regular.ttf", folder_ / "Gone.ttf"};
+  for (int round = 1; round <= 3; ++round) {
+    engine.setFonts(settings);
+    engine.clearCaches();
+    engine.measure(kGreeting, kTextSize, TextStyle::Bold);
+    EXPECT_EQ(errors.entries.size(), 4u * round);
+  }
+  EXPECT_EQ(countLoadErrors(errors, folder_ / "Lone-BoldItalic.ttf"), 3u);
+  EXPECT_EQ(countLoadErrors(errors, folder_ / "Gone.ttf"), 3u);
+  EXPECT_EQ(countLoadErrors(errors, folder_ / "Lone-Regular.ttf"), 0u);
 }
 
 TEST_F(FontSettingsTest, PathWithoutRegularServesAllFourStyles) {
@@ -254,30 +332,6 @@ TEST_F(FontSettingsTest, GlyphsMissingFromTheFontComeFromTheBuiltInFont) {
   int ink = 0;
   for (std::size_t i = 3; i < image.rgba.size(); i += 4) ink += image.rgba[i] > 0;
   EXPECT_GT(ink, 20);
-}
-
-}  // namespace
-}  // namespace sprig
-
-namespace sprig {
-namespace {
-
-// A theme change empties the caches and loads the fonts again: a font that failed is not
-// reported again until the fonts are set anew, and a different failure is.
-TEST(FontFailureReports, OncePerSettingNotPerCacheClear) {
-  test::ErrorCapture errors;
-  TextEngine engine;
-  const std::filesystem::path missing =
-      std::filesystem::temp_directory_path() / "sprig-no-such-dir" / "Gone-Regular.ttf";
-  engine.setFonts({missing, ""});
-  for (int i = 0; i < 3; ++i) {
-    engine.clearCaches();
-    engine.measure("Hello World!", 14, TextStyle::Regular);
-  }
-  EXPECT_EQ(errors.entries.size(), 1u);
-  engine.setFonts({missing, ""});
-  engine.measure("Hello World!", 14, TextStyle::Regular);
-  EXPECT_EQ(errors.entries.size(), 2u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <random>
 
@@ -123,12 +124,16 @@ TEST(Measure, OutOfRangeStyleUsesTheBuiltInFont) {
   EXPECT_EQ(engine.measure("H", kTextSize, static_cast<TextStyle>(42)).width, 720);
 }
 
-// The cache is observable through a font file that changes under a loaded path: until the
-// caches are emptied, both the measurement and the loaded face stay.
-TEST(Measure, CacheHoldsUntilClearedOrFontsSet) {
+// The cache is observable through a font file replaced under a loaded path: until the cache is
+// emptied the measurement stays, and until the fonts are set again the loaded face does.
+TEST(Measure, CacheHoldsUntilClearedAndFontsUntilSet) {
   test::ScratchFolder folder;
   const std::string path = folder / "Swap-Regular.ttf";
-  test::copyFile(test::liberation("LiberationSans-Regular.ttf"), path);
+  const auto replace = [&](const char* file) {
+    test::copyFile(test::liberation(file), path + ".new");
+    std::filesystem::rename(path + ".new", path);
+  };
+  replace("LiberationSans-Regular.ttf");
 
   TextEngine engine;
   const TextMetrics builtin = engine.measure("Hello World!", kTextSize, TextStyle::Regular);
@@ -136,14 +141,17 @@ TEST(Measure, CacheHoldsUntilClearedOrFontsSet) {
   const TextMetrics regular = engine.measure("Hello World!", kTextSize, TextStyle::Regular);
   ASSERT_NE(regular, builtin);
 
-  test::copyFile(test::liberation("LiberationSans-Bold.ttf"), path);
+  replace("LiberationSans-Bold.ttf");
   EXPECT_EQ(engine.measure("Hello World!", kTextSize, TextStyle::Regular), regular);
-
   engine.clearCaches();
+  EXPECT_EQ(engine.measure("Hello World!", kTextSize, TextStyle::Regular), regular)
+      << "measured again, with the face loaded before";
+
+  engine.setFonts({path, ""});
   const TextMetrics bold = engine.measure("Hello World!", kTextSize, TextStyle::Regular);
   EXPECT_NE(bold, regular);
 
-  test::copyFile(test::liberation("LiberationSans-Regular.ttf"), path);
+  replace("LiberationSans-Regular.ttf");
   engine.setFonts({path, ""});
   EXPECT_EQ(engine.measure("Hello World!", kTextSize, TextStyle::Regular), regular);
 

@@ -49,6 +49,23 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// The cause line of each entry, in order; an entry that is not "Error loading specified font"
+// stands as "not a font error: " and its text.
+inline std::vector<std::string> fontLoadCauses(const std::vector<std::string>& entries) {
+  std::vector<std::string> causes;
+  for (const std::string& entry : entries) {
+    const std::size_t cause = entry.find("   Cause: ");
+    if (entry.find(" sprig error: Error loading specified font\n") == std::string::npos ||
+        cause == std::string::npos) {
+      causes.push_back("not a font error: " + entry);
+      continue;
+    }
+    const std::size_t start = cause + 10;
+    causes.push_back(entry.substr(start, entry.find('\n', start) - start));
+  }
+  return causes;
+}
+
 inline std::string liberation(std::string_view file) {
   return (std::filesystem::path(SPRIG_TEST_LIBERATION_DIR) / file).string();
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace sprig {
 namespace {
 
@@ -50,18 +52,33 @@ TEST(FrameRequests, ALateRequestIsDueWhenMade) {
   EXPECT_EQ(requests.deadline(), kInterval * 10);
 }
 
-TEST(FrameRequests, RequestNowBringsThePendingOneForward) {
-  FrameRequests requests;
-  requests.request(nanoseconds(0));
-  ASSERT_TRUE(requests.fire(nanoseconds(0)));
-  requests.request(nanoseconds(100));
-  requests.requestNow(nanoseconds(200));
-  EXPECT_EQ(requests.deadline(), nanoseconds(200));
-  requests.requestNow(nanoseconds(300));
-  EXPECT_EQ(requests.deadline(), nanoseconds(200)) << "never pushed back";
-  EXPECT_TRUE(requests.fire(nanoseconds(200)));
-  EXPECT_FALSE(requests.deadline());
+// Becoming visible asks for a frame at once, but never moves one already asked for: two
+// requests then stay an interval apart.
+TEST(FrameRequests, RequestNowIsDueAtOnceUnlessOneIsPending) {
+  struct Case {
+    const char* name;
+    std::optional<nanoseconds> pendingAt;  // made by request() after a frame fired at 0
+    nanoseconds now;
+    nanoseconds due;
+  };
+  const Case cases[] = {
+      {"none pending: at once, within the last frame's interval", std::nullopt, nanoseconds(200),
+       nanoseconds(200)},
+      {"pending later than now: kept, not pulled forward", nanoseconds(100), nanoseconds(200),
+       kInterval},
+      {"pending and overdue: kept", kInterval * 2, kInterval * 3, kInterval * 2},
+  };
+  for (const Case& c : cases) {
+    FrameRequests requests;
+    requests.request(nanoseconds(0));
+    ASSERT_TRUE(requests.fire(nanoseconds(0)));
+    if (c.pendingAt) requests.request(*c.pendingAt);
+    requests.requestNow(c.now);
+    EXPECT_EQ(requests.deadline(), c.due) << c.name;
+    EXPECT_FALSE(requests.fire(c.due - nanoseconds(1))) << c.name;
+    EXPECT_TRUE(requests.fire(c.due)) << c.name;
+    EXPECT_FALSE(requests.deadline()) << c.name << ": one request, not two";
+  }
 }
-
 }  // namespace
 }  // namespace sprig

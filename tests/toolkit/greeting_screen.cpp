@@ -4,10 +4,11 @@ namespace sprig::test {
 
 void GreetingScreen::start() {
   app = std::make_unique<App>("");
+  // Bound first, so that the request show() makes is on the manual clock too.
+  loop().bind(presenter, clock);
   window = &app->newWindow("Hello World");
   window->setContent(label);
   window->show();
-  loop().bind(presenter, clock);
 }
 
 void GreetingScreen::step() {
@@ -27,6 +28,11 @@ void GreetingScreen::launch(bool dark) {
   send(iphoneUpdate(dark, false));
   send(iphoneUpdate(dark, true));
   send(StageEvent{Stage::Focused});
+  // The update after the view's was made within the interval of the first one's request.
+  if (const auto due = loop().nextDeadline(); due && *due > clock.now()) {
+    clock.set(*due);
+    step();
+  }
 }
 
 Color GreetingScreen::inkOf(const Image& image) {

@@ -15,7 +15,7 @@ struct GreetingScreen {
   // Nothing is made yet, so a test can place settings or variables first.
   GreetingScreen() = default;
 
-  // newApp, newWindow, setContent and show, as the app does them, then the loop bound to the
+  // newApp, newWindow, setContent and show, as the app does them, with the loop bound to the
   // recording presenter and the manual clock.
   void start();
 
@@ -26,7 +26,8 @@ struct GreetingScreen {
   // Posts and steps.
   void send(Event event);
   // What the system sends at launch: Alive, the view's update without insets, the update
-  // after the window is key and visible, then Focused.
+  // after the window is key and visible, then Focused; then the clock is moved on to when the
+  // first frame falls due.
   void launch(bool dark);
 
   // Pixels of a text image are premultiplied; for opaque text the colour of any inked pixel.

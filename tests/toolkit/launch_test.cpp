@@ -2,11 +2,17 @@
 // already showing the label.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "frame_requests.h"
 #include "greeting_screen.h"
 #include "theme.h"
 
 namespace sprig::test {
 namespace {
+
+using std::chrono::nanoseconds;
 
 class Launch : public testing::TestWithParam<bool> {};
 
@@ -21,7 +27,13 @@ TEST_P(Launch, DrawsOneFrameOnceFocusedWithTheFinalState) {
   screen.send(iphoneUpdate(dark, true));
   EXPECT_TRUE(screen.presenter.frames.empty()) << "drawn before the app became active";
 
+  // The first request, made while the app could not draw, was dropped; the one pending since
+  // the updates falls due an interval after it.
+  const nanoseconds firstRequest = screen.clock.now();
   screen.send(StageEvent{Stage::Focused});
+  EXPECT_EQ(screen.loop().nextDeadline(), firstRequest + FrameRequests::kInterval);
+  screen.clock.set(firstRequest + FrameRequests::kInterval);
+  screen.step();
   ASSERT_EQ(screen.presenter.frames.size(), 1u);
   const DrawList& frame = screen.presenter.frames[0];
   EXPECT_EQ(frame.widthPx, 1170);
@@ -78,19 +90,51 @@ TEST(Launch, AWindowWithoutContentShowsOnlyTheBackground) {
   EXPECT_TRUE(screen.presenter.frames[0].quads.empty());
 }
 
-// A font that cannot be read is reported by the text engine; the greeting is still drawn, in
-// the built-in font.
-TEST(Launch, AnUnreadableFontIsLoggedAndTheGreetingStillDrawn) {
+// Fonts are loaded each time a theme is made: at creation, at the first update's theme
+// selection and at every switch, all four styles of the regular-font setting and the
+// monospace font. Each that cannot be read is reported each time, and the greeting is drawn
+// in the built-in font.
+TEST(Launch, EveryThemeMadeLoadsEveryFontAgain) {
   GreetingScreen screen;
-  ScopedEnv font("SPRIG_FONT", screen.documents.path() + "/missing/NotoSans-Regular.ttf");
+  const std::string missing = screen.documents.path() + "/missing/";
+  ScopedEnv regular("SPRIG_FONT", missing + "NotoSans-Regular.ttf");
+  ScopedEnv monospace("SPRIG_FONT_MONOSPACE", missing + "Mono.ttf");
+  std::vector<std::string> oneTheme;
+  for (const char* file : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSans-Italic.ttf",
+                           "NotoSans-BoldItalic.ttf", "Mono.ttf"}) {
+    oneTheme.push_back(missing + file + ": No such file or directory");
+  }
+  const auto causes = [&] {
+    std::vector<std::string> found;
+    for (const std::string& entry : screen.errors.entries) {
+      EXPECT_NE(entry.find(" sprig error: Error loading specified font\n"), std::string::npos);
+      const std::size_t at = entry.find("   Cause: ") + 10;
+      found.push_back(entry.substr(at, entry.find('\n', at) - at));
+    }
+    return found;
+  };
+  const auto themes = [&](std::size_t count) {
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < count; ++i) {
+      expected.insert(expected.end(), oneTheme.begin(), oneTheme.end());
+    }
+    return expected;
+  };
+
   screen.start();
+  EXPECT_EQ(causes(), themes(1)) << "the app's creation";
   screen.launch(false);
+  EXPECT_EQ(causes(), themes(2)) << "the first update selects a theme, the second does not";
   ASSERT_EQ(screen.presenter.frames.size(), 1u);
   EXPECT_EQ(screen.presenter.frames[0].quads.at(0).dst, (PixelRect{36, 177, 263, 62}));
-  ASSERT_FALSE(screen.errors.entries.empty());
-  for (const std::string& entry : screen.errors.entries) {
-    EXPECT_NE(entry.find("Error loading specified font"), std::string::npos) << entry;
+
+  for (const bool dark : {true, true, false}) {
+    screen.clock.advance(std::chrono::milliseconds(20));
+    screen.send(iphoneUpdate(dark));
   }
+  EXPECT_EQ(causes(), themes(4)) << "a switch to dark, an update without one, a switch back";
+  EXPECT_EQ(screen.presenter.frames.size(), 4u);
+  EXPECT_EQ(screen.presenter.frames.back().quads.at(0).dst, (PixelRect{36, 177, 263, 62}));
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 
 #include <vector>
 
+#include "frame_requests.h"
 #include "greeting_screen.h"
 #include "theme.h"
 
 namespace sprig::test {
 namespace {
+
+using std::chrono::nanoseconds;
 
 struct StageCase {
   std::string name;
@@ -108,9 +111,13 @@ TEST(Lifecycle, ReturnDrawsAtOnceWithTheCurrentTheme) {
   screen.launch(false);
   screen.send(StageEvent{Stage::Visible});
   screen.send(StageEvent{Stage::Alive});
+  // Past the launch frame's interval: the update's request falls due at once and is dropped.
+  screen.clock.advance(std::chrono::milliseconds(20));
   screen.send(iphoneUpdate(true));
+  ASSERT_FALSE(screen.loop().nextDeadline());
   screen.send(StageEvent{Stage::Focused});
   ASSERT_EQ(screen.presenter.frames.size(), 2u);
+  EXPECT_EQ(screen.presenter.times[1], screen.clock.now());
   const DrawList& frame = screen.presenter.frames[1];
   const Theme dark(Variant::Dark);
   EXPECT_EQ(frame.clear, dark.color(theme_name::kBackground));
@@ -119,6 +126,31 @@ TEST(Lifecycle, ReturnDrawsAtOnceWithTheCurrentTheme) {
   EXPECT_EQ(frame.releases,
             std::vector<DrawList::TextureId>{screen.presenter.frames[0].uploads.at(0).texture});
   EXPECT_EQ(frame.quads.at(0).dst, (PixelRect{36, 177, 263, 62}));
+}
+
+// A request made while the app was away, within the last frame's interval, is still pending
+// when it returns: the return's frame waits for it rather than coming sooner.
+TEST(Lifecycle, ReturnKeepsAPendingRequestAtItsTime) {
+  GreetingScreen screen;
+  screen.start();
+  screen.launch(false);
+  const nanoseconds launchFrame = screen.presenter.times.at(0);
+  screen.send(StageEvent{Stage::Visible});
+  screen.send(StageEvent{Stage::Alive});
+  screen.clock.advance(std::chrono::milliseconds(5));
+  screen.send(iphoneUpdate(true));
+  ASSERT_EQ(screen.loop().nextDeadline(), launchFrame + FrameRequests::kInterval);
+
+  screen.clock.advance(std::chrono::milliseconds(1));
+  screen.send(StageEvent{Stage::Focused});
+  EXPECT_EQ(screen.presenter.frames.size(), 1u);
+  EXPECT_EQ(screen.loop().nextDeadline(), launchFrame + FrameRequests::kInterval);
+
+  screen.clock.set(launchFrame + FrameRequests::kInterval);
+  screen.step();
+  ASSERT_EQ(screen.presenter.frames.size(), 2u);
+  EXPECT_EQ(screen.presenter.times[1], launchFrame + FrameRequests::kInterval);
+  EXPECT_EQ(screen.presenter.frames[1].clear, Theme(Variant::Dark).color(theme_name::kBackground));
 }
 
 TEST(Lifecycle, AnUnknownStageIsLoggedAndIgnored) {

@@ -24,7 +24,8 @@ TEST(Run, DrawsTheLaunchFrameThenSleepsUntilStopped) {
   screen.start();
   FirstFramePresenter presenter;
   std::future<DrawList> first = presenter.first.get_future();
-  std::thread loop([&] { screen.loop().run(presenter, screen.clock); });
+  // The real clock: the first frame falls due an interval after the first request.
+  std::thread loop([&] { screen.loop().run(presenter, steadyClock()); });
 
   // Posted from this thread while the loop runs, as the system's callbacks are. The touches
   // come first: events are handled in order, so by the first frame they all have been.

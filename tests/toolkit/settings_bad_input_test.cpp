@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "error while parsing value - invalid string: surrogate U+D800..U+DBFF must "
                     "be followed by U+DC00..U+DFFF; last read: '\"\\ud800\"'",
                     {}},
-        // 100,000 levels are within the size limit: valid, but nothing the toolkit knows.
+        // 100,000 levels: valid, but nothing the toolkit knows.
         ContentCase{"Nested100kDeepUnknownKey", kDeep100k, "", {}},
         ContentCase{"Nested100kDeepTheme",
                     "{\"scale\":2,\"theme\":" + kDeep100k + "}",
@@ -153,15 +153,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing behind the link is nothing there: silent, like an absent file.
         PlaceCase{"DanglingSymlink",
                   [](const std::string& p) { symlink((p + ".gone").c_str(), p.c_str()); }, ""},
-        // Sparse: the size alone turns it away, nothing is read.
-        PlaceCase{"HundredMegabytes",
+        // Sparse, 100 MB of zeros: read as far as its first byte, where the parser sees the end
+        // of its input.
+        PlaceCase{"HundredMegabytesOfZeros",
                   [](const std::string& p) {
                     const int fd = open(p.c_str(), O_WRONLY | O_CREAT, 0600);
                     ASSERT_GE(fd, 0);
                     ASSERT_EQ(ftruncate(fd, 100 << 20), 0);
                     close(fd);
                   },
-                  "cannot read %s: larger than 1048576 bytes"},
+                  "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error "
+                  "while parsing value - unexpected end of input; expected '[', '{', or a literal"},
         PlaceCase{"SymlinkToAFolder",
                   [](const std::string& p) {
                     std::filesystem::create_directory(p + ".d");

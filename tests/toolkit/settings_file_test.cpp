@@ -78,7 +78,41 @@ INSTANTIATE_TEST_SUITE_P(
                     SilentCase{"AllKeys",
                                R"({"theme":"light","scale":1.25,"primary_color":"red"})",
                                {"light", 1.25f, "red"}},
-                    SilentCase{"LimitOfWhitespace", std::string(kMaxSettingsFileBytes, ' '), {}}),
+                    SilentCase{"ThreeMebibytesOfWhitespace", std::string(3 << 20, ' '), {}}),
+    [](const testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
+
+std::string numbers(int count) {
+  std::string list = "[0";
+  for (int i = 1; i < count; ++i) list += "," + std::to_string(i);
+  return list + "]";
+}
+
+// A valid file applies whatever its size: it is read as a stream, and of what it does not keep
+// the decoder holds a bounded piece at a time.
+INSTANTIATE_TEST_SUITE_P(
+    LargeValidFiles, SilentSettings,
+    testing::Values(SilentCase{"PaddedWithThreeMebibytesOfWhitespace",
+                               R"({"theme":"light"})" + std::string(3 << 20, ' '),
+                               {"light", 0, ""}},
+                    SilentCase{"ThreeMebibytesOfWhitespaceFirst",
+                               std::string(3 << 20, '\n') + R"({"theme":"light"})",
+                               {"light", 0, ""}},
+                    SilentCase{
+                        "ThreeMebibyteStringUnderAnUnknownKey",
+                        R"({"notes":")" + std::string(3 << 20, 'x') + R"(","theme":"light"})",
+                        {"light", 0, ""}},
+                    SilentCase{"ThreeMebibyteKeyName",
+                               R"({")" + std::string(3 << 20, 'k') + R"(":true,"theme":"light"})",
+                               {"light", 0, ""}},
+                    SilentCase{"ThreeHundredThousandNumbersUnderAnUnknownKey",
+                               R"({"data":)" + numbers(300000) + R"(,"theme":"light","scale":2})",
+                               {"light", 2.0f, ""}},
+                    SilentCase{"AHundredThousandDigitNumberUnderAnUnknownKey",
+                               R"({"n":1)" + std::string(100000, '0') + R"(,"theme":"light"})",
+                               {"light", 0, ""}},
+                    SilentCase{"NumbersBeyondADoubleUnderAnUnknownKey",
+                               R"({"big":[1e400,-1e999999,{"scale":1e400}],"theme":"light"})",
+                               {"light", 0, ""}}),
     [](const testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
 
 struct FaultyCase {
@@ -100,15 +134,24 @@ TEST_P(FaultySettings, LogOneEntryAtStartAndKeepWhatDecoded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FaultySettings,
-    testing::Values(FaultyCase{"Malformed", "{\"theme\": \"light\"", "parse error", Variant::Dark},
-                    FaultyCase{"NotAnObject", "[\"light\"]", "must be a JSON object, but are array",
-                               Variant::Dark},
-                    FaultyCase{"WrongTypedScaleKeepsTheme", R"({"theme":"light","scale":"2"})",
-                               R"(Cause: "scale" must be a number, but is string)", Variant::Light},
-                    FaultyCase{"WrongTypedTheme", R"({"theme":true})",
-                               R"("theme" must be a string)", Variant::Dark},
-                    FaultyCase{"TooLarge", std::string(kMaxSettingsFileBytes + 1, ' '),
-                               "larger than 1048576", Variant::Dark}),
+    testing::Values(
+        FaultyCase{"Malformed", "{\"theme\": \"light\"", "parse error", Variant::Dark},
+        FaultyCase{"NotAnObject", "[\"light\"]", "must be a JSON object, but are array",
+                   Variant::Dark},
+        FaultyCase{"WrongTypedScaleKeepsTheme", R"({"theme":"light","scale":"2"})",
+                   R"(Cause: "scale" must be a number, but is string)", Variant::Light},
+        FaultyCase{"WrongTypedTheme", R"({"theme":true})", R"("theme" must be a string)",
+                   Variant::Dark},
+        // A number beyond a double is as much a number as one beyond a float.
+        FaultyCase{"ScaleBeyondADoubleKeepsTheme", R"({"theme":"light","scale":1e400})",
+                   R"(Cause: "scale" is out of range: 1e400)", Variant::Light},
+        FaultyCase{"ScaleBeyondADoubleBeforeTheTheme", R"({"scale":1e400,"theme":"light"})",
+                   R"(Cause: "scale" is out of range: 1e400)", Variant::Light},
+        // The end of a long string is checked, though not kept: not JSON, nothing applies.
+        FaultyCase{"AnIllFormedByteDeepInALongString",
+                   R"({"theme":"light","notes":")" + std::string(1 << 20, 'x') + "\xff\"}",
+                   "Cause: parse error at byte 1048603: invalid string: ill-formed UTF-8 byte",
+                   Variant::Dark}),
     [](const testing::TestParamInfo<FaultyCase>& info) { return info.param.name; });
 
 TEST(SettingsFile, ADirectoryInItsPlaceIsAnError) {

@@ -31,8 +31,9 @@ class App {
   // The system's appearance as last reported; dark until the screen says otherwise.
   Variant systemVariant() const { return systemVariant_; }
   void setSystemVariant(Variant variant) { systemVariant_ = variant; }
-  // Installs a new built-in theme of the selected variant, applies the font settings, and
-  // notifies every settings listener, even when the variant stayed the same.
+  // Installs a new built-in theme of the selected variant, loads the fonts the font settings
+  // name for it (each that cannot be read is logged), and notifies every settings listener,
+  // even when the variant stayed the same.
   void selectTheme();
   void addSettingsListener(std::function<void()> listener);
 

@@ -87,8 +87,9 @@ void AppEventLoop::handle(const StageEvent& event) {
   // Crossing Focused either way changes nothing on screen.
   if (!wasVisible && isVisible(stage_)) {
     hasDrawingContext_ = true;
-    refreshShownContent();
+    // Asked for before the refresh asks for one of its own, which waits out the interval.
     requests_.requestNow(clock_->now());
+    refreshShownContent();
   } else if (wasVisible && !isVisible(stage_)) {
     hasDrawingContext_ = false;
   }

@@ -10,7 +10,7 @@ void FrameRequests::request(std::chrono::nanoseconds now) {
 }
 
 void FrameRequests::requestNow(std::chrono::nanoseconds now) {
-  pending_ = pending_ ? std::min(*pending_, now) : now;
+  if (!pending_) pending_ = now;
 }
 
 bool FrameRequests::fire(std::chrono::nanoseconds now) {

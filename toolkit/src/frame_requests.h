@@ -12,7 +12,8 @@ class FrameRequests {
 
   // No sooner than one interval after the last request; nothing new when one is pending.
   void request(std::chrono::nanoseconds now);
-  // At once: a pending request is brought forward to `now` rather than doubled.
+  // At once, without waiting out the interval; a request already pending keeps its time, so two
+  // requests are never made less than an interval apart on its account.
   void requestNow(std::chrono::nanoseconds now);
 
   // When the pending request is due; nothing when none is pending.

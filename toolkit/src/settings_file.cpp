@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace sprig {
@@ -58,32 +60,20 @@ SettingsDecoding loadSettingsFile(const std::string& path) {
     result.error = "cannot read " + path + ": it is not a regular file";
     return result;
   }
-  const std::string tooLarge =
-      "cannot read " + path + ": larger than " + std::to_string(kMaxSettingsFileBytes) + " bytes";
-  if (static_cast<unsigned long long>(info.st_size) > kMaxSettingsFileBytes) {
-    result.error = tooLarge;
-    return result;
-  }
 
-  // The size from fstat is only a hint (the file may grow meanwhile), so the read itself is
-  // bounded too: one byte past the limit tells a file that is too large.
-  std::string bytes;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-    if (got < 0) {
+  // Read as the decoder asks for more: however large the file, only what it keeps is held.
+  std::optional<std::string> readError;
+  SettingsDecoding decoded = decodeSettings([&](std::span<char> buffer) -> std::size_t {
+    for (;;) {
+      const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+      if (got >= 0) return static_cast<std::size_t>(got);
       if (errno == EINTR) continue;
-      result.error = failure("cannot read", path, errno);
-      return result;
+      readError = failure("cannot read", path, errno);
+      return 0;
     }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-    if (bytes.size() > kMaxSettingsFileBytes) {
-      result.error = tooLarge;
-      return result;
-    }
-  }
-  return decodeSettings(bytes);
+  });
+  if (readError) return {{}, readError};
+  return decoded;
 }
 
 }  // namespace sprig

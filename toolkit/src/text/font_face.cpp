@@ -1,9 +1,13 @@
 #include "text/font_face.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <utility>
 
 #include FT_TRUETYPE_TABLES_H
@@ -16,8 +20,9 @@
 namespace sprig {
 namespace {
 
-// Far beyond any real font; keeps a wrong path (a disk image, say) from being read in whole.
-constexpr std::uintmax_t kMaxFontFileBytes = 256u << 20;
+// Far beyond any real font. FreeType reads some tables whole (the character map, the kerning
+// table), and this bounds what a file claiming huge ones can make it read.
+constexpr std::uint64_t kMaxFontFileBytes = 256u << 20;
 // Real fonts keep a line within a few em. A few hundred bytes can claim a line of 200 em, and
 // the greeting alone would then need an image of half a gigabyte and seconds to draw it.
 constexpr int kMaxLineEms = 10;
@@ -38,29 +43,50 @@ constexpr std::uint32_t tag(const char (&t)[5]) {
          std::uint32_t(std::uint8_t(t[2])) << 8 | std::uint8_t(t[3]);
 }
 
+// Fills `out` from `offset` of the font's data; false when the data ends first.
+using ReadAt = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> out)>;
+
 // FreeType drops tables that run past the end of the file and carries on, so a truncated font
 // can open and then fail glyph by glyph. Checking the table directory up front turns that
 // into one clear error. Non-sfnt formats are left to FreeType.
-std::string checkTableDirectory(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 12) return {};
-  std::size_t dir = 0;
-  const std::uint32_t version = readU32(bytes, 0);
+std::string checkTableDirectory(std::uint64_t size, const ReadAt& readAt) {
+  if (size < 12) return {};
+  std::uint8_t header[16];
+  if (!readAt(0, {header, 12})) return "cannot be read";
+  std::uint64_t dir = 0;
+  const std::uint32_t version = readU32(header, 0);
   if (version == tag("ttcf")) {
-    if (bytes.size() < 16) return "font collection header cut short";
-    dir = readU32(bytes, 12);
-    if (dir > bytes.size() - 12) return "font collection entry past the end of the file";
+    if (size < 16) return "font collection header cut short";
+    if (!readAt(0, {header, 16})) return "cannot be read";
+    dir = readU32(header, 12);
+    if (dir > size - 12) return "font collection entry past the end of the file";
+    if (!readAt(dir, {header, 12})) return "cannot be read";
   } else if (version != 0x00010000 && version != tag("true") && version != tag("OTTO")) {
     return {};
   }
-  const std::size_t tables = readU16(bytes, dir + 4);
-  if (dir + 12 + 16 * tables > bytes.size()) return "table directory cut short";
+  const std::size_t tables = readU16(header, 4);
+  if (dir + 12 + 16 * tables > size) return "table directory cut short";
+  std::vector<std::uint8_t> records(16 * tables);
+  if (!readAt(dir + 12, records)) return "cannot be read";
   for (std::size_t i = 0; i < tables; ++i) {
-    const std::size_t record = dir + 12 + 16 * i;
-    const std::uint64_t offset = readU32(bytes, record + 8);
-    const std::uint64_t length = readU32(bytes, record + 12);
-    if (offset + length > bytes.size()) return "file cut short: a table runs past its end";
+    const std::uint64_t offset = readU32(records, 16 * i + 8);
+    const std::uint64_t length = readU32(records, 16 * i + 12);
+    if (offset + length > size) return "file cut short: a table runs past its end";
   }
   return {};
+}
+
+// As much of `out` from `offset` of the file as there is, up to its end or an error.
+std::size_t readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got =
+        ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
 }
 
 std::vector<std::uint8_t> loadTable(FT_Face face, FT_ULong tableTag) {
@@ -71,48 +97,76 @@ std::vector<std::uint8_t> loadTable(FT_Face face, FT_ULong tableTag) {
   return table;
 }
 
+std::string systemError(const std::string& path) { return path + ": " + std::strerror(errno); }
+
 }  // namespace
 
 FontFace::~FontFace() {
   if (face_ != nullptr) FT_Done_Face(face_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 FontFace::Opened FontFace::fromMemory(FT_Library library, std::span<const std::uint8_t> bytes) {
-  return open(std::unique_ptr<FontFace>(new FontFace()), library, bytes);
+  if (bytes.empty()) return {nullptr, "empty file"};
+  const std::string problem =
+      checkTableDirectory(bytes.size(), [bytes](std::uint64_t offset, std::span<std::uint8_t> out) {
+        if (offset > bytes.size() || out.size() > bytes.size() - offset) return false;
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+        return true;
+      });
+  if (!problem.empty()) return {nullptr, problem};
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_MEMORY;
+  args.memory_base = bytes.data();
+  args.memory_size = static_cast<FT_Long>(bytes.size());
+  return open(std::unique_ptr<FontFace>(new FontFace()), library, args);
 }
 
 FontFace::Opened FontFace::fromFile(FT_Library library, const std::string& path) {
   // The system would cut the path at the NUL and open some other file.
   if (path.find('\0') != std::string::npos) return {nullptr, "font path contains a NUL byte"};
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec) return {nullptr, path + ": " + ec.message()};
-  if (!std::filesystem::is_regular_file(status)) return {nullptr, path + ": not a regular file"};
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return {nullptr, path + ": " + ec.message()};
-  if (size > kMaxFontFileBytes) return {nullptr, path + ": too large for a font"};
+  // Looked at before it is opened: opening a device or a FIFO can block or do something.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {nullptr, systemError(path)};
+  if (!S_ISREG(info.st_mode)) return {nullptr, path + ": not a regular file"};
 
   std::unique_ptr<FontFace> self(new FontFace());
-  self->ownedBytes_.resize(static_cast<std::size_t>(size));
-  std::ifstream in(path, std::ios::binary);
-  in.read(reinterpret_cast<char*>(self->ownedBytes_.data()),
-          static_cast<std::streamsize>(self->ownedBytes_.size()));
-  if (!in || in.gcount() != static_cast<std::streamsize>(size)) {
-    return {nullptr, path + ": cannot be read"};
+  // Non-blocking, should a FIFO have taken the file's place since.
+  self->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (self->fd_ < 0) return {nullptr, systemError(path)};
+  if (::fstat(self->fd_, &info) != 0) return {nullptr, systemError(path)};
+  if (!S_ISREG(info.st_mode)) return {nullptr, path + ": not a regular file"};
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size == 0) return {nullptr, path + ": empty file"};
+  if (size > kMaxFontFileBytes) return {nullptr, path + ": too large for a font"};
+
+  const int fd = self->fd_;
+  if (std::string problem =
+          checkTableDirectory(size,
+                              [fd](std::uint64_t offset, std::span<std::uint8_t> out) {
+                                return readFully(fd, offset, out) == out.size();
+                              });
+      !problem.empty()) {
+    return {nullptr, path + ": " + problem};
   }
-  const std::span<const std::uint8_t> bytes(self->ownedBytes_);
-  Opened opened = open(std::move(self), library, bytes);
+  self->stream_.descriptor.pointer = self.get();
+  self->stream_.size = static_cast<unsigned long>(size);
+  self->stream_.read = [](FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                          unsigned long count) {
+    return static_cast<FontFace*>(stream->descriptor.pointer)->readFile(offset, buffer, count);
+  };
+  // No close: the face owns the descriptor and closes it after FreeType is done with it.
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &self->stream_;
+  Opened opened = open(std::move(self), library, args);
   if (!opened.face) opened.error = path + ": " + opened.error;
   return opened;
 }
 
 FontFace::Opened FontFace::open(std::unique_ptr<FontFace> self, FT_Library library,
-                                std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return {nullptr, "empty file"};
-  if (std::string problem = checkTableDirectory(bytes); !problem.empty()) return {nullptr, problem};
-  const FT_Error error = FT_New_Memory_Face(library, bytes.data(),
-                                            static_cast<FT_Long>(bytes.size()), 0, &self->face_);
-  if (error != 0) {
+                                const FT_Open_Args& args) {
+  if (const FT_Error error = FT_Open_Face(library, &args, 0, &self->face_); error != 0) {
     self->face_ = nullptr;
     return {nullptr, freetypeErrorText(error)};
   }
@@ -136,60 +190,94 @@ FontFace::Opened FontFace::open(std::unique_ptr<FontFace> self, FT_Library libra
 }
 
 // TrueType places a glyph's origin at xMin - lsb; reading both from the tables keeps the
-// advance independent of how FreeType scales and rounds.
+// advance independent of how FreeType scales and rounds. The metrics and locations are small
+// and read at once; xMin is read from the glyph's data when the glyph is first measured.
 void FontFace::readHorizontalMetrics() {
   const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face_, FT_SFNT_HHEA));
   const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face_, FT_SFNT_HEAD));
   if (hhea == nullptr || head == nullptr) return;
-  const std::vector<std::uint8_t> hmtxTable = loadTable(face_, TTAG_hmtx);
-  const std::vector<std::uint8_t> locaTable = loadTable(face_, TTAG_loca);
-  const std::vector<std::uint8_t> glyfTable = loadTable(face_, TTAG_glyf);
-  const std::span<const std::uint8_t> hmtx(hmtxTable), loca(locaTable), glyf(glyfTable);
+  if (FT_Load_Sfnt_Table(face_, TTAG_glyf, 0, nullptr, &glyfLength_) != 0) glyfLength_ = 0;
+  std::vector<std::uint8_t> hmtx = loadTable(face_, TTAG_hmtx);
   const std::size_t longMetrics = std::min<std::size_t>(hhea->number_Of_HMetrics, hmtx.size() / 4);
-  if (glyf.empty() || longMetrics == 0) return;
+  if (glyfLength_ == 0 || longMetrics == 0) return;
+  hmtx_ = std::move(hmtx);
+  loca_ = loadTable(face_, TTAG_loca);
+  longMetrics_ = longMetrics;
+  longOffsets_ = head->Index_To_Loc_Format != 0;
+}
 
-  const auto glyphs = static_cast<std::size_t>(face_->num_glyphs);
-  const bool longOffsets = head->Index_To_Loc_Format != 0;
-  metrics_.resize(glyphs);
-  for (std::size_t g = 0; g < glyphs; ++g) {
-    HorizontalMetric& m = metrics_[g];
-    std::int32_t lsb = 0;
-    if (g < longMetrics) {
-      m.advanceWidth = readU16(hmtx, 4 * g);
-      lsb = readS16(hmtx, 4 * g + 2);
-    } else {
-      // Glyphs past the long metrics share the last advance and list only their bearing.
-      m.advanceWidth = readU16(hmtx, 4 * (longMetrics - 1));
-      const std::size_t at = 4 * longMetrics + 2 * (g - longMetrics);
-      if (at + 2 <= hmtx.size()) lsb = readS16(hmtx, at);
-    }
-    std::size_t begin = 0, end = 0;
-    if (longOffsets && 4 * g + 8 <= loca.size()) {
-      begin = readU32(loca, 4 * g);
-      end = readU32(loca, 4 * g + 4);
-    } else if (!longOffsets && 2 * g + 4 <= loca.size()) {
-      begin = 2 * std::size_t{readU16(loca, 2 * g)};
-      end = 2 * std::size_t{readU16(loca, 2 * g + 2)};
-    }
-    // A glyph without outline data has an empty bounding box at 0.
-    const std::int32_t xMin =
-        end > begin && begin + 10 <= glyf.size() ? readS16(glyf, begin + 2) : 0;
-    m.origin = xMin - lsb;
+std::int32_t FontFace::origin(FT_UInt glyph) {
+  if (const auto found = origins_.find(glyph); found != origins_.end()) return found->second;
+  const std::span<const std::uint8_t> hmtx(hmtx_), loca(loca_);
+  std::int32_t lsb = 0;
+  if (glyph < longMetrics_) {
+    lsb = readS16(hmtx, 4 * std::size_t{glyph} + 2);
+  } else {
+    // Glyphs past the long metrics list only their bearing.
+    const std::size_t at = 4 * longMetrics_ + 2 * (glyph - longMetrics_);
+    if (at + 2 <= hmtx.size()) lsb = readS16(hmtx, at);
   }
+  std::size_t begin = 0, end = 0;
+  if (longOffsets_ && 4 * std::size_t{glyph} + 8 <= loca.size()) {
+    begin = readU32(loca, 4 * std::size_t{glyph});
+    end = readU32(loca, 4 * std::size_t{glyph} + 4);
+  } else if (!longOffsets_ && 2 * std::size_t{glyph} + 4 <= loca.size()) {
+    begin = 2 * std::size_t{readU16(loca, 2 * std::size_t{glyph})};
+    end = 2 * std::size_t{readU16(loca, 2 * std::size_t{glyph} + 2)};
+  }
+  // A glyph without outline data has an empty bounding box at 0; xMin follows the contour count.
+  std::int32_t xMin = 0;
+  std::uint8_t bytes[2];
+  FT_ULong length = sizeof bytes;
+  if (end > begin && begin + 10 <= glyfLength_ &&
+      FT_Load_Sfnt_Table(face_, TTAG_glyf, static_cast<FT_Long>(begin + 2), bytes, &length) == 0) {
+    xMin = readS16(bytes, 0);
+  }
+  const std::int32_t value = xMin - lsb;
+  origins_.emplace(glyph, value);
+  return value;
+}
+
+unsigned long FontFace::readFile(unsigned long offset, unsigned char* buffer, unsigned long count) {
+  // A count of 0 asks whether `offset` can be sought to; the end of the file can.
+  if (count == 0) return offset > stream_.size ? 1 : 0;
+  if (offset >= windowAt_ && offset - windowAt_ + count <= window_.size()) {
+    std::copy_n(window_.begin() + static_cast<std::ptrdiff_t>(offset - windowAt_), count, buffer);
+    return count;
+  }
+  if (count >= kWindowBytes) return readFully(fd_, offset, {buffer, count});
+  window_.resize(kWindowBytes);
+  window_.resize(readFully(fd_, offset, window_));
+  windowAt_ = offset;
+  // FreeType takes a short read for an error.
+  const std::size_t got = std::min<std::size_t>(count, window_.size());
+  std::copy_n(window_.begin(), got, buffer);
+  return got;
 }
 
 FT_UInt FontFace::glyphIndex(char32_t c) const { return FT_Get_Char_Index(face_, c); }
 
-std::int64_t FontFace::advance(FT_UInt glyph, std::int64_t ppem) const {
+std::int64_t FontFace::advance(FT_UInt glyph, std::int64_t ppem) {
   const int upem = unitsPerEm();
-  if (glyph < metrics_.size()) {
-    const HorizontalMetric& m = metrics_[glyph];
-    return fixed::scale(m.origin + m.advanceWidth, ppem, upem) - fixed::scale(m.origin, ppem, upem);
+  if (!hmtx_.empty() && glyph < static_cast<FT_UInt>(face_->num_glyphs)) {
+    const std::span<const std::uint8_t> hmtx(hmtx_);
+    // Glyphs past the long metrics share the last advance.
+    const std::int32_t advanceWidth =
+        readU16(hmtx, 4 * (std::min<std::size_t>(glyph, longMetrics_ - 1)));
+    const std::int32_t at = origin(glyph);
+    return fixed::scale(at + advanceWidth, ppem, upem) - fixed::scale(at, ppem, upem);
   }
   // Outlines without phantom points (CFF and the like) have their origin at 0.
   FT_Fixed units = 0;
   if (FT_Get_Advance(face_, glyph, FT_LOAD_NO_SCALE, &units) != 0) return 0;
   return fixed::scale(units, ppem, upem);
+}
+
+std::int64_t FontFace::kerning(FT_UInt left, FT_UInt right, std::int64_t ppem) const {
+  if (!FT_HAS_KERNING(face_)) return 0;
+  FT_Vector units{};
+  if (FT_Get_Kerning(face_, left, right, FT_KERNING_UNSCALED, &units) != 0) return 0;
+  return fixed::scale(units.x, ppem, unitsPerEm());
 }
 
 FT_Outline* FontFace::loadOutline(FT_UInt glyph) {

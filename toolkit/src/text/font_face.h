@@ -1,5 +1,12 @@
 // One font opened with FreeType, with the horizontal metrics that exact measurement needs read
-// once from the font's own tables.
+// from the font's own tables.
+//
+// A font file is not read in: FreeType reads it through a descriptor as it needs it, which is
+// the tables it parses at opening and each glyph's data when that glyph is loaded. A file that
+// is not a font is refused after its first bytes, and a large font costs only what is used of
+// it. The descriptor keeps the file open: a file renamed over it meanwhile does not change the
+// face; one rewritten in place may show wrong or missing glyphs until the fonts are loaded
+// again, and nothing is read past the size it had when it was opened.
 #pragma once
 
 #include <ft2build.h>
@@ -8,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include FT_FREETYPE_H
 
@@ -22,8 +30,7 @@ class FontFace {
 
   // `bytes` must outlive the face; the built-in font's data lives as long as the program.
   static Opened fromMemory(FT_Library library, std::span<const std::uint8_t> bytes);
-  // The whole file is read in and kept by the face, so a later change to the file on disk
-  // cannot confuse FreeType.
+  // Errors name the path.
   static Opened fromFile(FT_Library library, const std::string& path);
 
   ~FontFace();
@@ -35,7 +42,10 @@ class FontFace {
 
   // The advance in 26.6 at `ppem` (26.6): the distance between the glyph's two horizontal
   // phantom points, each scaled from font units on its own with rounding half away from zero.
-  std::int64_t advance(FT_UInt glyph, std::int64_t ppem) const;
+  std::int64_t advance(FT_UInt glyph, std::int64_t ppem);
+  // The legacy kerning table's value for the pair in 26.6 at `ppem`, scaled from font units as
+  // an advance is; 0 without such a table or pair.
+  std::int64_t kerning(FT_UInt left, FT_UInt right, std::int64_t ppem) const;
 
   // Font units.
   int unitsPerEm() const { return face_->units_per_EM; }
@@ -50,20 +60,30 @@ class FontFace {
   FT_Face handle() const { return face_; }
 
  private:
-  // Phantom points in font units: the origin and the origin plus the advance width.
-  struct HorizontalMetric {
-    std::int32_t origin = 0;
-    std::int32_t advanceWidth = 0;
-  };
-
   FontFace() = default;
-  static Opened open(std::unique_ptr<FontFace> self, FT_Library library,
-                     std::span<const std::uint8_t> bytes);
+  // Opens the face FreeType is given in `args` and checks that text can be laid out with it.
+  static Opened open(std::unique_ptr<FontFace> self, FT_Library library, const FT_Open_Args& args);
   void readHorizontalMetrics();
+  // The glyph's origin in font units, as TrueType places it: xMin - lsb.
+  std::int32_t origin(FT_UInt glyph);
+  // FreeType's reads of a font file. It reads field by field, a few bytes at a time; a window
+  // of the file read ahead makes one system call of many.
+  unsigned long readFile(unsigned long offset, unsigned char* buffer, unsigned long count);
+
+  static constexpr std::size_t kWindowBytes = 8192;
 
   FT_Face face_ = nullptr;
-  std::vector<std::uint8_t> ownedBytes_;
-  std::vector<HorizontalMetric> metrics_;  // empty for fonts without TrueType outlines
+  int fd_ = -1;  // a font file's, read by FreeType through `stream_`
+  FT_StreamRec stream_{};
+  std::vector<unsigned char> window_;
+  std::uint64_t windowAt_ = 0;
+  // TrueType's horizontal metrics and glyph locations; empty for fonts without TrueType
+  // outlines. The glyph data itself is read glyph by glyph.
+  std::vector<std::uint8_t> hmtx_, loca_;
+  std::size_t longMetrics_ = 0;
+  bool longOffsets_ = false;
+  FT_ULong glyfLength_ = 0;
+  std::unordered_map<FT_UInt, std::int32_t> origins_;
 };
 
 }  // namespace sprig

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <tuple>
@@ -99,20 +100,10 @@ struct Layout {
 }  // namespace
 
 struct TextEngine::Impl {
-  // A style's own font, loaded on first use; `tried` stays set after a failed load so the
-  // style quietly keeps the built-in font until the caches are next emptied.
-  struct StyleFont {
-    std::unique_ptr<FontFace> face;
-    bool tried = false;
-  };
-
   FreeTypeLibrary library;
   std::unique_ptr<FontFace> builtin;
-  FontSettings settings;
-  std::array<StyleFont, kStyles> styleFonts;
-  // The failure logged for each style since the fonts were last set. Emptying the caches on a
-  // theme change loads the fonts again; the same failure then is not news, a different one is.
-  std::array<std::string, kStyles> loggedFailures;
+  // The fonts the settings name, by style; none where the built-in font stands in.
+  std::array<std::unique_ptr<FontFace>, kStyles> fonts;
   std::map<std::tuple<std::string, float, int>, TextMetrics> measured;
 
   Impl() {
@@ -121,30 +112,30 @@ struct TextEngine::Impl {
     builtin = std::move(opened.face);
   }
 
-  std::string pathFor(TextStyle style) const {
+  static std::string pathFor(const FontSettings& settings, TextStyle style) {
     if (style == TextStyle::Monospace) return settings.monospacePath;
     if (settings.regularPath.empty()) return {};
     return replaceAll(settings.regularPath, "Regular", styleWord(style));
   }
 
-  FontFace& faceFor(TextStyle style) {
-    const auto slot = static_cast<std::size_t>(style);
-    if (slot >= kStyles) return *builtin;
-    StyleFont& font = styleFonts[slot];
-    if (!font.tried) {
-      font.tried = true;
-      if (const std::string path = pathFor(style); !path.empty()) {
-        FontFace::Opened opened = FontFace::fromFile(library.get(), path);
-        if (opened.face) {
-          font.face = std::move(opened.face);
-          loggedFailures[slot].clear();
-        } else if (opened.error != loggedFailures[slot]) {
-          loggedFailures[slot] = opened.error;
-          logError("Error loading specified font", opened.error);
-        }
+  void setFonts(const FontSettings& settings) {
+    for (std::size_t slot = 0; slot < kStyles; ++slot) {
+      fonts[slot].reset();
+      const std::string path = pathFor(settings, static_cast<TextStyle>(slot));
+      if (path.empty()) continue;
+      FontFace::Opened opened = FontFace::fromFile(library.get(), path);
+      if (opened.face) {
+        fonts[slot] = std::move(opened.face);
+      } else {
+        logError("Error loading specified font", opened.error);
       }
     }
-    return font.face ? *font.face : *builtin;
+    measured.clear();
+  }
+
+  FontFace& faceFor(TextStyle style) {
+    const auto slot = static_cast<std::size_t>(style);
+    return slot < kStyles && fonts[slot] ? *fonts[slot] : *builtin;
   }
 
   // The built-in font stands in for any character the style's font lacks.
@@ -160,17 +151,25 @@ struct TextEngine::Impl {
     const std::int64_t tabStop = 4 * space.face->advance(space.index, ppem);
     Layout layout;
     std::int64_t pen = 0;
+    // Kerning applies between neighbouring glyphs of one font; a row break or a tab parts them.
+    std::optional<Glyph> previous;
     for (const char32_t c : text) {
       if (c == U'\n') {
         layout.widestRow = std::max(layout.widestRow, pen);
         ++layout.rows;
         pen = 0;
+        previous.reset();
       } else if (c == U'\t') {
         if (tabStop > 0) pen = (pen / tabStop + 1) * tabStop;
+        previous.reset();
       } else {
         const Glyph glyph = glyphFor(face, c);
+        if (previous && previous->face == glyph.face) {
+          pen += glyph.face->kerning(previous->index, glyph.index, ppem);
+        }
         if (keepGlyphs) layout.glyphs.push_back({glyph, pen, layout.rows - 1});
         pen += glyph.face->advance(glyph.index, ppem);
+        previous = glyph;
       }
     }
     layout.widestRow = std::max(layout.widestRow, pen);
@@ -257,16 +256,9 @@ struct TextEngine::Impl {
 TextEngine::TextEngine() : impl_(std::make_unique<Impl>()) {}
 TextEngine::~TextEngine() = default;
 
-void TextEngine::setFonts(FontSettings fonts) {
-  impl_->settings = std::move(fonts);
-  impl_->loggedFailures = {};
-  clearCaches();
-}
+void TextEngine::setFonts(const FontSettings& fonts) { impl_->setFonts(fonts); }
 
-void TextEngine::clearCaches() {
-  impl_->measured.clear();
-  impl_->styleFonts = {};
-}
+void TextEngine::clearCaches() { impl_->measured.clear(); }
 
 TextMetrics TextEngine::measure(std::string_view text, float size, TextStyle style) {
   return impl_->measure(text, size, style);

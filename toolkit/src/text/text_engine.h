@@ -1,9 +1,10 @@
 // Text measurement and rendering with the theme's fonts.
 //
 // Measurement is exact and platform independent: the font at `size` at 78 dpi, unhinted, in
-// 26.6 fixed point, advances scaled from font units with rounding half away from zero, no
-// kerning, no shaping, tabs to the next multiple of four space widths. Results are cached per
-// (text, size, style) until clearCaches().
+// 26.6 fixed point, advances and the legacy kerning table's values between neighbouring glyphs
+// scaled from font units with rounding half away from zero, no shaping, tabs to the next
+// multiple of four space widths. Glyphs are drawn where measurement places them. Results are
+// cached per (text, size, style) until clearCaches().
 #pragma once
 
 #include <cstdint>
@@ -31,10 +32,12 @@ class TextEngine {
   TextEngine(const TextEngine&) = delete;
   TextEngine& operator=(const TextEngine&) = delete;
 
-  // Empties the font and measurement caches; fonts are loaded again, from `fonts`, when next
-  // used. A font that cannot be read logs "Error loading specified font" and its style keeps
-  // the built-in font.
-  void setFonts(FontSettings fonts);
+  // Loads every style's font that `fonts` names, now, in the order of TextStyle, and empties
+  // the measurement cache. Each font that cannot be read logs "Error loading specified font"
+  // with its path and why, every time, and its style keeps the built-in font; so does a style
+  // without a path.
+  void setFonts(const FontSettings& fonts);
+  // Empties the measurement cache; the fonts stay until they are set again.
   void clearCaches();
 
   // Rows are split at line feeds only: width is the widest row, height all rows.
