@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app.h"
 #include "harness.h"
@@ -55,9 +56,17 @@ TEST(SettingsFile, AbsentFileOrFolderIsSilentAndCreatesNothing) {
   }
 }
 
+// A file's bytes, made when its test runs: large ones built with the table would be made and
+// copied each time the test program starts, even only to list its tests.
+using MakeBytes = std::function<std::string()>;
+
+MakeBytes text(std::string bytes) {
+  return [bytes = std::move(bytes)] { return bytes; };
+}
+
 struct SilentCase {
   std::string name;
-  std::string bytes;
+  MakeBytes bytes;
   Settings expected;
 };
 
@@ -65,7 +74,7 @@ class SilentSettings : public testing::TestWithParam<SilentCase> {};
 
 TEST_P(SilentSettings, LogNothing) {
   Start start;
-  start.documents.writeSettings(GetParam().bytes);
+  start.documents.writeSettings(GetParam().bytes());
   start.create();
   EXPECT_TRUE(start.errors.entries.empty()) << start.errors.entries.front();
   EXPECT_EQ(start.app->settings(), GetParam().expected);
@@ -73,12 +82,15 @@ TEST_P(SilentSettings, LogNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SilentSettings,
-    testing::Values(SilentCase{"Empty", "", {}}, SilentCase{"Whitespace", "\n  \t\r\n", {}},
-                    SilentCase{"UnknownKeyOnly", R"({"accent":"blue"})", {}},
+    testing::Values(SilentCase{"Empty", text(""), {}},
+                    SilentCase{"Whitespace", text("\n  \t\r\n"), {}},
+                    SilentCase{"UnknownKeyOnly", text(R"({"accent":"blue"})"), {}},
                     SilentCase{"AllKeys",
-                               R"({"theme":"light","scale":1.25,"primary_color":"red"})",
+                               text(R"({"theme":"light","scale":1.25,"primary_color":"red"})"),
                                {"light", 1.25f, "red"}},
-                    SilentCase{"ThreeMebibytesOfWhitespace", std::string(3 << 20, ' '), {}}),
+                    SilentCase{"ThreeMebibytesOfWhitespace",
+                               [] { return std::string(3 << 20, ' '); },
+                               {}}),
     [](const testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
 
 std::string numbers(int count) {
@@ -92,26 +104,26 @@ std::string numbers(int count) {
 INSTANTIATE_TEST_SUITE_P(
     LargeValidFiles, SilentSettings,
     testing::Values(SilentCase{"PaddedWithThreeMebibytesOfWhitespace",
-                               R"({"theme":"light"})" + std::string(3 << 20, ' '),
+                               [] { return R"({"theme":"light"})" + std::string(3 << 20, ' '); },
                                {"light", 0, ""}},
                     SilentCase{"ThreeMebibytesOfWhitespaceFirst",
-                               std::string(3 << 20, '\n') + R"({"theme":"light"})",
+                               [] { return std::string(3 << 20, '\n') + R"({"theme":"light"})"; },
                                {"light", 0, ""}},
                     SilentCase{
                         "ThreeMebibyteStringUnderAnUnknownKey",
-                        R"({"notes":")" + std::string(3 << 20, 'x') + R"(","theme":"light"})",
+                        [] { return R"({"notes":")" + std::string(3 << 20, 'x') + R"(","theme":"light"})"; },
                         {"light", 0, ""}},
                     SilentCase{"ThreeMebibyteKeyName",
-                               R"({")" + std::string(3 << 20, 'k') + R"(":true,"theme":"light"})",
+                               [] { return R"({")" + std::string(3 << 20, 'k') + R"(":true,"theme":"light"})"; },
                                {"light", 0, ""}},
                     SilentCase{"ThreeHundredThousandNumbersUnderAnUnknownKey",
-                               R"({"data":)" + numbers(300000) + R"(,"theme":"light","scale":2})",
+                               [] { return R"({"data":)" + numbers(300000) + R"(,"theme":"light","scale":2})"; },
                                {"light", 2.0f, ""}},
                     SilentCase{"AHundredThousandDigitNumberUnderAnUnknownKey",
-                               R"({"n":1)" + std::string(100000, '0') + R"(,"theme":"light"})",
+                               [] { return R"({"n":1)" + std::string(100000, '0') + R"(,"theme":"light"})"; },
                                {"light", 0, ""}},
                     SilentCase{"NumbersBeyondADoubleUnderAnUnknownKey",
-                               R"({"big":[1e400,-1e999999,{"scale":1e400}],"theme":"light"})",
+                               text(R"({"big":[1e400,-1e999999,{"scale":1e400}],"theme":"light"})"),
                                {"light", 0, ""}}),
     [](const testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
 
