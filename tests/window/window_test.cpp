@@ -230,7 +230,7 @@ TEST_F(WindowTest, ShowsTheScreenScaledAndTakesTheShortcutsAndTheMouse) {
   ASSERT_EQ(shot.width, kPixelsWide);
   ASSERT_EQ(shot.height, kPixelsHigh);
   expectShows(w, shot);
-  if (const char* picture = std::getenv("SPRIG_WINDOW_PICTURE")) writePng(picture, capture(w));
+  if (const char* picture = std::getenv("SPRIG_WINDOW_PICTURE")) device_test::writePng(capture(w), picture);
 
   // Ctrl+Shift+A: dark.
   int frames = s_.status()["frames"].get<int>();

@@ -1,6 +1,5 @@
 #include "xwd_image.h"
 
-#include <png.h>
 
 #include <bit>
 #include <cstdint>
@@ -122,16 +121,6 @@ device_test::Image crop(const device_test::Image& image, int x, int y, int width
               &out.rgba[static_cast<std::size_t>(row) * width * 4]);
   }
   return out;
-}
-
-void writePng(const std::string& path, const device_test::Image& image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr))
-    throw std::runtime_error("cannot write " + path + ": " + png.message);
 }
 
 }  // namespace window_test

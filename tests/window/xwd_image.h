@@ -14,7 +14,4 @@ device_test::Image readXwd(const std::string& bytes);
 
 device_test::Image crop(const device_test::Image& image, int x, int y, int width, int height);
 
-// Throws std::runtime_error when the file cannot be written.
-void writePng(const std::string& path, const device_test::Image& image);
-
 }  // namespace window_test
