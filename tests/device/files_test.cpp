@@ -332,19 +332,16 @@ TEST(ConsoleFiles, AFifoWithoutAReaderHoldsNobodyElseUp) {
 // Any app process whose control socket is the one of `home`, alive now.
 std::vector<int> appsOf(const std::string& home) {
   std::vector<int> pids;
-  const std::string wanted = "IOSSIM_SOCKET=" + home + "/device.sock";
+  // Entries of /proc/PID/environ are each ended by a NUL; one more in front makes every entry
+  // "\0NAME=value\0".
+  const std::string wanted =
+      std::string(1, '\0') + "IOSSIM_SOCKET=" + home + "/device.sock" + '\0';
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string env = readFile(entry.path().string() + "/environ");
-    for (std::size_t at = 0; at < env.size(); at = env.find('\0', at) + 1) {
-      if (env.compare(at, wanted.size() + 1, wanted + '\0') == 0 ||
-          (env.compare(at, wanted.size(), wanted) == 0 && at + wanted.size() == env.size())) {
-        if (processAlive(std::stoi(name))) pids.push_back(std::stoi(name));
-        break;
-      }
-      if (env.find('\0', at) == std::string::npos) break;
-    }
+    const std::string env = '\0' + readFile(entry.path().string() + "/environ");
+    if (env.find(wanted) != std::string::npos && processAlive(std::stoi(name)))
+      pids.push_back(std::stoi(name));
   }
   return pids;
 }
