@@ -1,5 +1,5 @@
 // Any bytes as one request line of the control socket: a command with numbers the device can
-// act on at once, or a one-line error.
+// act on at once, which a client's encoding of it gives back unchanged, or a one-line error.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(error->message.find('\r') == std::string::npos, "an error message with a return");
     return 0;
   }
-  checkCommand(std::get<command::Command>(result));
+  const auto& parsed = std::get<command::Command>(result);
+  checkCommand(parsed);
+  const auto again = command::parse(command::encode(parsed));
+  check(std::holds_alternative<command::Command>(again) &&
+            std::get<command::Command>(again) == parsed,
+        "a command that does not survive its encoding");
   return 0;
 }

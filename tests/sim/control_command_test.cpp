@@ -12,27 +12,8 @@ struct Good {
   Command expected;
 };
 
-bool same(const Command& a, const Command& b) {
-  if (a.index() != b.index()) return false;
-  return std::visit(
-      [&](const auto& x) {
-        using T = std::decay_t<decltype(x)>;
-        const T& y = std::get<T>(b);
-        if constexpr (std::is_same_v<T, SetAppearance>) return x.dark == y.dark;
-        if constexpr (std::is_same_v<T, Rotate>) return x.to == y.to;
-        if constexpr (std::is_same_v<T, Tap>) {
-          return x.x == y.x && x.y == y.y && x.holdMs == y.holdMs;
-        }
-        if constexpr (std::is_same_v<T, Drag>) {
-          return x.x1 == y.x1 && x.y1 == y.y1 && x.x2 == y.x2 && x.y2 == y.y2;
-        }
-        if constexpr (std::is_same_v<T, Multitouch>) return x.fingers == y.fingers;
-        return true;
-      },
-      a);
-}
-
-TEST(ControlCommand, ParsesEveryCommand) {
+// Each line is also how a client writes its command.
+TEST(ControlCommand, ParsesAndEncodesEveryCommand) {
   const Good table[] = {
       {"status", Status{}},
       {"appearance", GetAppearance{}},
@@ -59,7 +40,22 @@ TEST(ControlCommand, ParsesEveryCommand) {
     SCOPED_TRACE(g.line);
     auto result = parse(g.line);
     ASSERT_TRUE(std::holds_alternative<Command>(result)) << std::get<ParseError>(result).message;
-    EXPECT_TRUE(same(std::get<Command>(result), g.expected));
+    EXPECT_EQ(std::get<Command>(result), g.expected);
+    EXPECT_EQ(encode(g.expected), g.line);
+  }
+}
+
+TEST(ControlCommand, NumbersSurviveTheirEncoding) {
+  const Command table[] = {
+      Tap{0.1, 1.0 / 3, 0},
+      Tap{-0.0, 1e-300, 60000},
+      Drag{844.0 - 1e-13, 1e15, 5e-324, 389.99999999999994},
+  };
+  for (const Command& c : table) {
+    SCOPED_TRACE(encode(c));
+    auto result = parse(encode(c));
+    ASSERT_TRUE(std::holds_alternative<Command>(result)) << std::get<ParseError>(result).message;
+    EXPECT_EQ(std::get<Command>(result), c);
   }
 }
 

@@ -98,5 +98,28 @@ TEST(DeviceConfig, LandscapeLeftIsTheInterfaceOrientationLandscapeRight) {
             ios::InterfaceOrientation::LandscapeLeft);
 }
 
+// What a client hands the device is read back as it was meant.
+TEST(DeviceConfig, TheLaunchEnvironmentReadsBackAsItWasWritten) {
+  DeviceConfig full;
+  full.type = *findDeviceType("iPad Pro (11-inch) (4th generation)");
+  full.type.name = "Custom \"quoted\" pad";
+  full.dark = true;
+  full.orientation = DeviceOrientation::LandscapeLeft;
+  full.container = "/some/where";
+  full.socketPath = "/run/x/control.sock";
+  full.spawnNs = 987654321012;
+  full.trace = true;
+  full.window = true;
+  full.zoom = 1.0 / 3;
+  for (const DeviceConfig& c : {DeviceConfig{}, full}) {
+    std::map<std::string, std::string> env;
+    for (const auto& [name, value] : launchEnvironment(c)) {
+      EXPECT_EQ(name.rfind("IOSSIM_", 0), 0u) << name;
+      env[name] = value;
+    }
+    EXPECT_EQ(read(env), c);
+  }
+}
+
 }  // namespace
 }  // namespace sim

@@ -5,23 +5,26 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app_process.h"
 #include "arguments.h"
 #include "boot_record.h"
-#include "control_client.h"
+#include "command_table.h"
 #include "device_lifecycle.h"
 #include "errors.h"
 #include "help.h"
 #include "png_file.h"
+#include "sim/control_client.h"
 #include "sim/control_command.h"
+#include "sim/control_reply.h"
 #include "state_folder.h"
 
 namespace iossim {
 
 using namespace std::chrono_literals;
+namespace command = sim::command;
+namespace reply = sim::reply;
 
 namespace {
 
@@ -56,11 +59,14 @@ void expectArgs(const std::string& command, const std::vector<std::string>& args
   if (args.size() < count) throw UsageError(command, "missing arguments");
 }
 
-Reply ask(const Booted& b, const std::string& line, std::chrono::milliseconds timeout = 5s) {
+// The device's reply to `request`; a Failure with the device's message when it is an error.
+reply::Reply ask(const Booted& b, const command::Command& request,
+                 std::chrono::milliseconds timeout = 5s) {
   b.record();
+  reply::Reply answer;
   try {
-    return ControlClient(b.folder.socketPath()).request(line, timeout);
-  } catch (const Unreachable& e) {
+    answer = sim::ControlClient(b.folder.socketPath()).request(request, timeout);
+  } catch (const sim::ControlUnreachable& e) {
     if (!isRunning(b.record().pid, b.record().startTicks))
       throw Failure("the app is not running on " + b.record().device.name +
                     " (`iossim launch` starts it)");
@@ -68,13 +74,8 @@ Reply ask(const Booted& b, const std::string& line, std::chrono::milliseconds ti
     if (StateLock::heldElsewhere(b.folder)) throw Failure(kBooting);
     throw Failure(std::string("the device does not answer: ") + e.what());
   }
-}
-
-std::string askOk(const Booted& b, const std::string& line,
-                  std::chrono::milliseconds timeout = 5s) {
-  Reply reply = ask(b, line, timeout);
-  if (!reply.ok) throw Failure(reply.body);
-  return reply.body;
+  if (const auto* error = std::get_if<reply::Error>(&answer)) throw Failure(error->message);
+  return answer;
 }
 
 // Keeps the record's appearance/orientation current, so a restarted app comes up as it was.
@@ -88,23 +89,11 @@ void remember(const StateFolder& folder, const std::string& appearance,
   writeBootRecord(folder, *record);
 }
 
-int list(const std::vector<std::string>& args) {
-  expectArgs("list", args, 0);
-  for (const sim::DeviceType& type : sim::builtinDeviceTypes())
-    std::printf("%s\n", type.name.c_str());
-  return 0;
-}
-
-int boot(const std::vector<std::string>& args) {
-  bootDevice(StateFolder::locate(), parseBootOptions("boot", args));
-  return 0;
-}
-
 void saveScreenshot(const StateFolder& folder, const std::string& file) {
-  Frame frame;
+  sim::ScreenFrame frame;
   try {
-    frame = ControlClient(folder.socketPath()).screenshot();
-  } catch (const Unreachable& e) {
+    frame = sim::ControlClient(folder.socketPath()).screenshot();
+  } catch (const sim::ControlUnreachable& e) {
     if (StateLock::heldElsewhere(folder)) throw Failure(kBooting);
     throw Failure(std::string("the device does not answer: ") + e.what());
   }
@@ -165,6 +154,63 @@ int waitForWindow(const StateFolder& folder, FILE* consoleOut) {
   return interrupted ? 128 + SIGINT : 0;
 }
 
+// home, resign, activate: one word to the device.
+int forward(const std::string& name, const command::Command& request,
+            const std::vector<std::string>& words) {
+  Booted b = onDevice(words, 0);
+  expectArgs(name, b.args, 0);
+  ask(b, request);
+  return 0;
+}
+
+int help(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    std::fputs(overviewHelp().c_str(), stdout);
+    return 0;
+  }
+  expectArgs("help", args, 1);
+  const CommandEntry* c = findCommand(args[0]);
+  if (!c) throw UsageError("", "no command is named \"" + args[0] + "\"");
+  std::fputs(commandHelp(c->help()).c_str(), stdout);
+  return 0;
+}
+
+bool asksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& argv) {
+  if (argv.empty()) throw UsageError("", "no command given");
+  const std::string& command = argv[0];
+  std::vector<std::string> args(argv.begin() + 1, argv.end());
+  if (command == "help" || command == "--help" || command == "-h") return help(args);
+  const CommandEntry* known = findCommand(command);
+  if (!known) throw UsageError("", "unknown command \"" + command + "\"");
+  if (asksForHelp(args)) {
+    std::fputs(commandHelp(known->help()).c_str(), stdout);
+    return 0;
+  }
+  return known->run(args);
+}
+
+namespace commands {
+
+int list(const std::vector<std::string>& args) {
+  expectArgs("list", args, 0);
+  for (const sim::DeviceType& type : sim::builtinDeviceTypes())
+    std::printf("%s\n", type.name.c_str());
+  return 0;
+}
+
+int boot(const std::vector<std::string>& args) {
+  bootDevice(StateFolder::locate(), parseBootOptions("boot", args));
+  return 0;
+}
+
 int run(const std::vector<std::string>& args) {
   BootOptions options = parseBootOptions("run", args);
   StateFolder folder = StateFolder::locate();
@@ -199,22 +245,15 @@ int ui(const std::vector<std::string>& words) {
     throw UsageError(
         "ui", b.args.empty() ? "missing arguments" : "unknown ui setting \"" + b.args[0] + "\"");
   if (b.args.size() == 1) {
-    std::string body = askOk(b, "appearance");
-    std::string appearance = body;
-    try {
-      auto j = nlohmann::json::parse(body);
-      appearance = j.is_object() ? j.at("appearance").get<std::string>() : j.get<std::string>();
-    } catch (const std::exception&) {
-      // A bare word rather than JSON: print it as it came.
-    }
-    std::printf("%s\n", appearance.c_str());
+    const auto answer = std::get<reply::Appearance>(ask(b, command::GetAppearance{}));
+    std::printf("%s\n", answer.dark ? "dark" : "light");
     return 0;
   }
   expectArgs("ui", b.args, 2);
   const std::string& mode = b.args[1];
   if (!isAppearance(mode))
     throw UsageError("ui", "the appearance is dark or light, not \"" + mode + "\"");
-  askOk(b, "appearance " + mode);
+  ask(b, command::SetAppearance{mode == "dark"});
   remember(b.folder, mode, "");
   return 0;
 }
@@ -228,24 +267,26 @@ int rotate(const std::vector<std::string>& words) {
                      "the orientation is portrait, landscape-left or landscape-right, "
                      "not \"" +
                          orientation + "\"");
-  askOk(b, "rotate " + orientation);
+  ask(b, command::Rotate{*sim::parseOrientation(orientation)});
   remember(b.folder, "", orientation);
   return 0;
 }
 
-// home, resign, activate: one word to the device.
-int forward(const std::string& command, const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 0);
-  expectArgs(command, b.args, 0);
-  askOk(b, command);
-  return 0;
+int home(const std::vector<std::string>& words) { return forward("home", command::Home{}, words); }
+
+int resign(const std::vector<std::string>& words) {
+  return forward("resign", command::Resign{}, words);
+}
+
+int activate(const std::vector<std::string>& words) {
+  return forward("activate", command::Activate{}, words);
 }
 
 int launch(const std::vector<std::string>& words) {
   Booted b = onDevice(words, 0);
   expectArgs("launch", b.args, 0);
   if (isRunning(b.record().pid, b.record().startTicks)) {
-    askOk(b, "launch");
+    ask(b, command::Launch{});
   } else {
     relaunchApp(b.folder);
   }
@@ -255,7 +296,7 @@ int launch(const std::vector<std::string>& words) {
 int terminate(const std::vector<std::string>& words) {
   Booted b = onDevice(words, 0);
   expectArgs("terminate", b.args, 0);
-  askOk(b, "terminate");
+  ask(b, command::Terminate{});
   if (!waitUntilGone(b.record().pid, b.record().startTicks, 5s))
     throw Failure("the app did not exit within 5 s of terminate");
   return 0;
@@ -269,8 +310,7 @@ int touch(const std::vector<std::string>& words) {
   double x = parseNumber("touch", "X", b.args[0]);
   double y = parseNumber("touch", "Y", b.args[1]);
   long ms = hold ? parseInteger("touch", "--hold", *hold, 0, sim::command::kMaxHoldMs) : 50;
-  askOk(b, "touch " + formatNumber(x) + " " + formatNumber(y) + " " + std::to_string(ms),
-        5s + std::chrono::milliseconds(ms));
+  ask(b, command::Tap{x, y, static_cast<int>(ms)}, 5s + std::chrono::milliseconds(ms));
   return 0;
 }
 
@@ -278,10 +318,9 @@ int drag(const std::vector<std::string>& words) {
   Booted b = onDevice(words, 4, isNumber);
   expectArgs("drag", b.args, 4);
   static const char* const kNames[] = {"X1", "Y1", "X2", "Y2"};
-  std::string line = "drag";
-  for (size_t i = 0; i < 4; ++i)
-    line += " " + formatNumber(parseNumber("drag", kNames[i], b.args[i]));
-  askOk(b, line);
+  double at[4];
+  for (size_t i = 0; i < 4; ++i) at[i] = parseNumber("drag", kNames[i], b.args[i]);
+  ask(b, command::Drag{at[0], at[1], at[2], at[3]});
   return 0;
 }
 
@@ -290,7 +329,7 @@ int multitouch(const std::vector<std::string>& words) {
   expectArgs("multitouch", b.args, 1);
   // How many fingers the device takes is the device's to say; only the form is checked here.
   long n = parseInteger("multitouch", "N", b.args[0], 1, std::numeric_limits<int>::max());
-  askOk(b, "multitouch " + std::to_string(n));
+  ask(b, command::Multitouch{static_cast<int>(n)});
   return 0;
 }
 
@@ -311,17 +350,16 @@ int status(const std::vector<std::string>& words) {
   Booted b = onDevice(words, 0);
   expectArgs("status", b.args, 0);
   if (isRunning(b.record().pid, b.record().startTicks)) {
-    std::printf("%s\n", askOk(b, "status").c_str());
+    std::printf("%s\n", sim::encode(std::get<sim::DeviceStatus>(ask(b, command::Status{}))).c_str());
     return 0;
   }
-  nlohmann::json stopped = {
-      {"device", b.record().device.name},
-      {"pid", nullptr},
-      {"state", "not running"},
-      {"appearance", b.record().appearance},
-      {"orientation", b.record().orientation},
-  };
-  std::printf("%s\n", stopped.dump().c_str());
+  sim::DeviceStatus stopped;
+  stopped.device = b.record().device.name;
+  stopped.state = sim::AppState::NotRunning;
+  stopped.dark = b.record().appearance == "dark";
+  stopped.orientation =
+      sim::parseOrientation(b.record().orientation).value_or(sim::DeviceOrientation::Portrait);
+  std::printf("%s\n", sim::encode(stopped).c_str());
   return 0;
 }
 
@@ -339,53 +377,6 @@ int shutdown(const std::vector<std::string>& words) {
   return 0;
 }
 
-int help(const std::vector<std::string>& args) {
-  if (args.empty()) {
-    std::fputs(overviewHelp().c_str(), stdout);
-    return 0;
-  }
-  expectArgs("help", args, 1);
-  const CommandHelp* c = findCommandHelp(args[0]);
-  if (!c) throw UsageError("", "no command is named \"" + args[0] + "\"");
-  std::fputs(commandHelp(*c).c_str(), stdout);
-  return 0;
-}
-
-bool asksForHelp(const std::vector<std::string>& args) {
-  for (const std::string& a : args)
-    if (a == "--help" || a == "-h") return true;
-  return false;
-}
-
-}  // namespace
-
-int runCommand(const std::vector<std::string>& argv) {
-  if (argv.empty()) throw UsageError("", "no command given");
-  const std::string& command = argv[0];
-  std::vector<std::string> args(argv.begin() + 1, argv.end());
-  if (command == "help" || command == "--help" || command == "-h") return help(args);
-  const CommandHelp* known = findCommandHelp(command);
-  if (!known) throw UsageError("", "unknown command \"" + command + "\"");
-  if (asksForHelp(args)) {
-    std::fputs(commandHelp(*known).c_str(), stdout);
-    return 0;
-  }
-  if (command == "list") return list(args);
-  if (command == "boot") return boot(args);
-  if (command == "run") return run(args);
-  if (command == "ui") return ui(args);
-  if (command == "rotate") return rotate(args);
-  if (command == "home" || command == "resign" || command == "activate")
-    return forward(command, args);
-  if (command == "launch") return launch(args);
-  if (command == "terminate") return terminate(args);
-  if (command == "touch") return touch(args);
-  if (command == "drag") return drag(args);
-  if (command == "multitouch") return multitouch(args);
-  if (command == "io") return io(args);
-  if (command == "status") return status(args);
-  if (command == "get_app_container") return getAppContainer(args);
-  return shutdown(args);
-}
+}  // namespace commands
 
 }  // namespace iossim

@@ -1,4 +1,4 @@
-// iossim's commands: reads the command line, runs one command, returns its exit status.
+// iossim's commands: reads the command line and runs one command through the command table.
 #pragma once
 
 #include <string>
@@ -8,5 +8,26 @@ namespace iossim {
 
 // `args` without the program name. Throws UsageError / Failure; main maps them to 2 / 1.
 int runCommand(const std::vector<std::string>& args);
+
+// The command table's handlers, each given the words after its command's name.
+namespace commands {
+int list(const std::vector<std::string>& args);
+int boot(const std::vector<std::string>& args);
+int run(const std::vector<std::string>& args);
+int ui(const std::vector<std::string>& args);
+int rotate(const std::vector<std::string>& args);
+int home(const std::vector<std::string>& args);
+int launch(const std::vector<std::string>& args);
+int resign(const std::vector<std::string>& args);
+int activate(const std::vector<std::string>& args);
+int terminate(const std::vector<std::string>& args);
+int touch(const std::vector<std::string>& args);
+int drag(const std::vector<std::string>& args);
+int multitouch(const std::vector<std::string>& args);
+int io(const std::vector<std::string>& args);
+int status(const std::vector<std::string>& args);
+int getAppContainer(const std::vector<std::string>& args);
+int shutdown(const std::vector<std::string>& args);
+}  // namespace commands
 
 }  // namespace iossim

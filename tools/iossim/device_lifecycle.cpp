@@ -11,13 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app_process.h"
 #include "child_environment.h"
-#include "control_client.h"
 #include "errors.h"
+#include "sim/control_client.h"
+#include "sim/device_config.h"
 #include "x_display.h"
 
 extern char** environ;
@@ -180,13 +180,13 @@ class DeferredInterrupts {
 
 void waitForFirstFrame(const StateFolder& folder, const BootRecord& record,
                        std::chrono::steady_clock::time_point deadline) {
-  ControlClient device(folder.socketPath());
+  sim::ControlClient device(folder.socketPath());
   for (;;) {
     if (auto ended = reapIfEnded(record.pid))
       throw Failure("the app " + *ended + " before its first frame" + withLastErrorLine(record));
     try {
-      Reply status = device.request("status", 2s);
-      if (status.ok && nlohmann::json::parse(status.body).value("frames", 0) >= 1) return;
+      const sim::reply::Reply status = device.request(sim::command::Status{}, 2s);
+      if (const auto* s = std::get_if<sim::DeviceStatus>(&status); s && s->frames >= 1) return;
     } catch (const std::exception&) {
       // Not listening yet, or busy launching: ask again.
     }
@@ -220,21 +220,15 @@ void startApp(const StateFolder& folder, BootRecord& record, bool forBoot) {
   launch.stderrPath = record.stderrPath;
   launch.truncateLogs = forBoot;
   launch.deadline = deadline;
-  std::vector<std::pair<std::string, std::string>> settings = {
-      {"IOSSIM_DEVICE", sim::toJson(record.device)},
-      {"IOSSIM_APPEARANCE", record.appearance},
-      {"IOSSIM_ORIENTATION", record.orientation},
-      {"IOSSIM_CONTAINER", record.container},
-      {"IOSSIM_SOCKET", folder.socketPath()},
-  };
-  // The GPU driver's shader cache stays with the device, not in the user's home; Mesa keeps it
-  // in mesa_shader_cache below this folder. A cache handed over by the user wins.
-  if (!std::getenv("IOSSIM_CHILD_MESA_SHADER_CACHE_DIR"))
-    settings.emplace_back("MESA_SHADER_CACHE_DIR", folder.path());
-  if (record.window) {
-    settings.emplace_back("IOSSIM_WINDOW", "1");
-    if (record.zoom) settings.emplace_back("IOSSIM_ZOOM", formatNumber(*record.zoom));
-  }
+  sim::DeviceConfig device;
+  device.type = record.device;
+  device.dark = record.appearance == "dark";
+  device.orientation =
+      sim::parseOrientation(record.orientation).value_or(sim::DeviceOrientation::Portrait);
+  device.container = record.container;
+  device.socketPath = folder.socketPath();
+  device.window = record.window;
+  if (record.window) device.zoom = record.zoom;
   Console console;
   try {
     if (record.window) checkDisplay();
@@ -244,7 +238,12 @@ void startApp(const StateFolder& folder, BootRecord& record, bool forBoot) {
     throw;
   }
   // Taken once the logs are open: a FIFO's wait for its reader is not the app's launch time.
-  settings.emplace_back("IOSSIM_SPAWN_NS", std::to_string(monotonicNs()));
+  device.spawnNs = monotonicNs();
+  std::vector<std::pair<std::string, std::string>> settings = sim::launchEnvironment(device);
+  // The GPU driver's shader cache stays with the device, not in the user's home; Mesa keeps it
+  // in mesa_shader_cache below this folder. A cache handed over by the user wins.
+  if (!std::getenv("IOSSIM_CHILD_MESA_SHADER_CACHE_DIR"))
+    settings.emplace_back("MESA_SHADER_CACHE_DIR", folder.path());
   launch.environment = childEnvironment(inheritedEnvironment(), settings);
   std::optional<DeferredInterrupts> deferred(std::in_place);
   try {

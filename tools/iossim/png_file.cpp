@@ -54,7 +54,7 @@ std::string followSymlinks(const std::string& path, const std::string& shown) {
 }
 
 // Encodes onto `fd` (taken over and closed), then reports the first failure, if any.
-void encodeOnto(int fd, const std::string& shown, const Frame& frame) {
+void encodeOnto(int fd, const std::string& shown, const sim::ScreenFrame& frame) {
   FILE* file = fdopen(fd, "wb");
   if (!file) {
     int err = errno;
@@ -92,7 +92,7 @@ int openThrough(const std::string& target, const std::string& shown) {
   }
 }
 
-void replaceAtomically(const std::string& target, const std::string& shown, const Frame& frame,
+void replaceAtomically(const std::string& target, const std::string& shown, const sim::ScreenFrame& frame,
                        const struct stat* existing) {
   // Replacing a file we may not write would get past its permissions through the folder's.
   if (existing && access(target.c_str(), W_OK) != 0) cannotWrite(shown, std::strerror(errno));
@@ -122,7 +122,7 @@ void replaceAtomically(const std::string& target, const std::string& shown, cons
 
 }  // namespace
 
-void writePng(const std::string& path, const Frame& frame) {
+void writePng(const std::string& path, const sim::ScreenFrame& frame) {
   if (path == "-") {
     int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) cannotWrite("standard output", std::strerror(errno));

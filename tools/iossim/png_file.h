@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "control_client.h"
+#include "sim/control_client.h"
 
 namespace iossim {
 
@@ -16,6 +16,6 @@ namespace iossim {
 // - anything else that is not a folder (a FIFO, a device node) is opened and written through;
 //   a FIFO is given up to 30 s for a reader to open it.
 // Throws Failure "cannot write PATH: cause", leaving no temporary file behind.
-void writePng(const std::string& path, const Frame& frame);
+void writePng(const std::string& path, const sim::ScreenFrame& frame);
 
 }  // namespace iossim

@@ -1,5 +1,6 @@
 #include "sim/control_command.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -146,6 +147,50 @@ Result parse(std::string_view line) {
     return Multitouch{static_cast<int>(*n)};
   }
   return error("unknown command \"" + std::string(name) + "\"");
+}
+
+namespace {
+
+std::string number(double v) {
+  std::array<char, 32> text{};
+  auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), v);
+  return std::string(text.data(), end);
+}
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+}  // namespace
+
+std::string encode(const Command& command) {
+  return std::visit(
+      Overloaded{
+          [](const Status&) -> std::string { return "status"; },
+          [](const GetAppearance&) -> std::string { return "appearance"; },
+          [](const SetAppearance& a) -> std::string {
+            return a.dark ? "appearance dark" : "appearance light";
+          },
+          [](const Rotate& r) { return "rotate " + std::string(orientationName(r.to)); },
+          [](const Home&) -> std::string { return "home"; },
+          [](const Launch&) -> std::string { return "launch"; },
+          [](const Resign&) -> std::string { return "resign"; },
+          [](const Activate&) -> std::string { return "activate"; },
+          [](const Terminate&) -> std::string { return "terminate"; },
+          [](const Tap& t) {
+            return "touch " + number(t.x) + " " + number(t.y) + " " + std::to_string(t.holdMs);
+          },
+          [](const Drag& d) {
+            return "drag " + number(d.x1) + " " + number(d.y1) + " " + number(d.x2) + " " +
+                   number(d.y2);
+          },
+          [](const Multitouch& m) { return "multitouch " + std::to_string(m.fingers); },
+          [](const Screenshot&) -> std::string { return "screenshot"; },
+      },
+      command);
 }
 
 }  // namespace sim::command

@@ -28,89 +28,104 @@ std::string formatZoom(double zoom) {
 DeviceConfig readDeviceConfig(const EnvironmentLookup& getenv) {
   DeviceConfig config;
 
-  if (const char* v = getenv("IOSSIM_DEVICE"); v != nullptr && *v != '\0') {
+  if (const char* v = getenv(launch::kDevice); v != nullptr && *v != '\0') {
     std::string_view value(v);
     if (value.find_first_not_of(" \t\r\n") != std::string_view::npos &&
         value[value.find_first_not_of(" \t\r\n")] == '{') {
       try {
         config.type = parseDeviceType(value);
       } catch (const std::exception& e) {
-        fail("IOSSIM_DEVICE", e.what());
+        fail(launch::kDevice, e.what());
       }
     } else if (auto builtin = findDeviceType(value)) {
       // A built-in type may also be named instead of spelled out.
       config.type = *builtin;
     } else {
-      fail("IOSSIM_DEVICE",
+      fail(launch::kDevice,
            "neither device-type JSON nor a built-in device type: \"" + std::string(value) + "\"");
     }
   }
 
-  if (const char* v = getenv("IOSSIM_APPEARANCE"); v != nullptr && *v != '\0') {
+  if (const char* v = getenv(launch::kAppearance); v != nullptr && *v != '\0') {
     std::string_view value(v);
     if (value == "dark") {
       config.dark = true;
     } else if (value != "light") {
-      fail("IOSSIM_APPEARANCE", "\"" + std::string(value) + "\" is neither dark nor light");
+      fail(launch::kAppearance, "\"" + std::string(value) + "\" is neither dark nor light");
     }
   }
 
-  if (const char* v = getenv("IOSSIM_ORIENTATION"); v != nullptr && *v != '\0') {
+  if (const char* v = getenv(launch::kOrientation); v != nullptr && *v != '\0') {
     auto o = parseOrientation(v);
     if (!o) {
-      fail("IOSSIM_ORIENTATION",
+      fail(launch::kOrientation,
            "\"" + std::string(v) + "\" is not portrait, landscape-left or landscape-right");
     }
     config.orientation = *o;
   }
 
-  if (const char* v = getenv("IOSSIM_CONTAINER"); v != nullptr && *v != '\0') {
+  if (const char* v = getenv(launch::kContainer); v != nullptr && *v != '\0') {
     config.container = v;
   }
 
-  if (const char* v = getenv("IOSSIM_SOCKET"); v != nullptr && *v != '\0') {
+  if (const char* v = getenv(launch::kSocket); v != nullptr && *v != '\0') {
     if (std::string_view(v).size() >= sizeof(sockaddr_un::sun_path)) {
-      fail("IOSSIM_SOCKET", "the path is longer than a unix socket path may be (" +
+      fail(launch::kSocket, "the path is longer than a unix socket path may be (" +
                                 std::to_string(sizeof(sockaddr_un::sun_path) - 1) + " bytes)");
     }
     config.socketPath = v;
   }
 
-  if (const char* v = getenv("IOSSIM_SPAWN_NS"); v != nullptr && *v != '\0') {
+  if (const char* v = getenv(launch::kSpawnNs); v != nullptr && *v != '\0') {
     std::string_view value(v);
     std::int64_t ns = 0;
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ns);
     if (ec != std::errc() || end != value.data() + value.size() || ns <= 0) {
-      fail("IOSSIM_SPAWN_NS",
+      fail(launch::kSpawnNs,
            "\"" + std::string(value) + "\" is not a positive count of nanoseconds");
     }
     config.spawnNs = ns;
   }
 
-  if (const char* v = getenv("IOSSIM_TRACE"); v != nullptr) {
+  if (const char* v = getenv(launch::kTrace); v != nullptr) {
     config.trace = std::string_view(v) == "1";
   }
 
-  if (const char* v = getenv("IOSSIM_WINDOW"); v != nullptr && *v != '\0') {
+  if (const char* v = getenv(launch::kWindow); v != nullptr && *v != '\0') {
     std::string_view value(v);
     if (value != "1" && value != "0")
-      fail("IOSSIM_WINDOW", "\"" + std::string(value) + "\" is neither 1 nor 0");
+      fail(launch::kWindow, "\"" + std::string(value) + "\" is neither 1 nor 0");
     config.window = value == "1";
   }
 
-  if (const char* v = getenv("IOSSIM_ZOOM"); v != nullptr && *v != '\0') {
+  if (const char* v = getenv(launch::kZoom); v != nullptr && *v != '\0') {
     std::string_view value(v);
     double zoom = 0;
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), zoom);
     // The negated test also refuses NaN.
     if (ec != std::errc() || end != value.data() + value.size() ||
         !(zoom >= kMinZoom && zoom <= kMaxZoom)) {
-      fail("IOSSIM_ZOOM", "\"" + std::string(value) + "\" is not a number from " +
+      fail(launch::kZoom, "\"" + std::string(value) + "\" is not a number from " +
                               formatZoom(kMinZoom) + " to " + formatZoom(kMaxZoom));
     }
     config.zoom = zoom;
   }
   return config;
+}
+
+std::vector<std::pair<std::string, std::string>> launchEnvironment(const DeviceConfig& config) {
+  std::vector<std::pair<std::string, std::string>> env = {
+      {launch::kDevice, toJson(config.type)},
+      {launch::kAppearance, config.dark ? "dark" : "light"},
+      {launch::kOrientation, std::string(orientationName(config.orientation))},
+  };
+  if (!config.container.empty()) env.emplace_back(launch::kContainer, config.container);
+  if (!config.socketPath.empty()) env.emplace_back(launch::kSocket, config.socketPath);
+  if (config.spawnNs) env.emplace_back(launch::kSpawnNs, std::to_string(*config.spawnNs));
+  if (config.trace) env.emplace_back(launch::kTrace, "1");
+  if (config.window) env.emplace_back(launch::kWindow, "1");
+  if (config.zoom) env.emplace_back(launch::kZoom, formatZoom(*config.zoom));
+  return env;
 }
 
 }  // namespace sim

@@ -1,17 +1,33 @@
-// What the device is told when it starts: its environment (IOSSIM_DEVICE, IOSSIM_APPEARANCE,
-// IOSSIM_ORIENTATION, IOSSIM_CONTAINER, IOSSIM_SOCKET, IOSSIM_SPAWN_NS, IOSSIM_TRACE,
-// IOSSIM_WINDOW, IOSSIM_ZOOM).
+// What the device is told when it starts: its launch environment, the IOSSIM_* variables a
+// client (iossim, a test) sets and the device reads. launchEnvironment() writes a configuration
+// as those variables and readDeviceConfig() reads it back, so that the names and the forms of
+// their values are spelled here only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sim/device_type.h"
 #include "sim/orientation.h"
 
 namespace sim {
+
+// The variables' names.
+namespace launch {
+inline constexpr const char* kDevice = "IOSSIM_DEVICE";  // device-type JSON, or a built-in name
+inline constexpr const char* kAppearance = "IOSSIM_APPEARANCE";      // dark or light
+inline constexpr const char* kOrientation = "IOSSIM_ORIENTATION";    // portrait, landscape-...
+inline constexpr const char* kContainer = "IOSSIM_CONTAINER";        // an existing folder
+inline constexpr const char* kSocket = "IOSSIM_SOCKET";              // the control socket's path
+inline constexpr const char* kSpawnNs = "IOSSIM_SPAWN_NS";           // CLOCK_MONOTONIC
+inline constexpr const char* kTrace = "IOSSIM_TRACE";                // 1: callbacks on stdout
+inline constexpr const char* kWindow = "IOSSIM_WINDOW";              // 1: in an X11 window
+inline constexpr const char* kZoom = "IOSSIM_ZOOM";                  // window pixels per pixel
+}  // namespace launch
 
 struct DeviceConfig {
   DeviceType type = defaultDeviceType();
@@ -23,6 +39,7 @@ struct DeviceConfig {
   bool trace = false;
   bool window = false;         // shown in an X11 window on $DISPLAY
   std::optional<double> zoom;  // window pixels per native pixel; empty: fit the screen
+  friend bool operator==(const DeviceConfig&, const DeviceConfig&) = default;
 };
 
 // The zooms a window may have: small enough to still see the screen, large enough to stay of a
@@ -36,5 +53,9 @@ using EnvironmentLookup = std::function<const char*(const char* name)>;
 // Checks the values only (no file system access). Throws std::runtime_error with a one-line
 // message naming the variable and what is wrong with it.
 DeviceConfig readDeviceConfig(const EnvironmentLookup& getenv);
+
+// `config` as NAME, value pairs: the device type spelled out as JSON, and only what differs
+// from the defaults besides; readDeviceConfig() of them gives `config` back.
+std::vector<std::pair<std::string, std::string>> launchEnvironment(const DeviceConfig& config);
 
 }  // namespace sim

@@ -1,0 +1,40 @@
+// iossim's commands: each one's help and the routine that runs it, in one table. The overview,
+// `iossim help COMMAND` and the dispatch all read this table, so a command is added in one
+// place, and an entry cannot be made without its handler.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace iossim {
+
+struct CommandHelp {
+  std::string_view name;
+  std::string_view usage;    // the usage line, after "iossim "
+  std::string_view summary;  // one line for the overview
+  std::string_view details;  // the rest of `iossim help COMMAND`
+};
+
+// Runs a command on the words after its name; returns the exit status. Throws UsageError /
+// Failure, which main maps to 2 / 1.
+using CommandHandler = int (*)(const std::vector<std::string>& args);
+
+class CommandEntry {
+ public:
+  constexpr CommandEntry(CommandHelp help, CommandHandler run) : help_(help), run_(run) {}
+  const CommandHelp& help() const { return help_; }
+  int run(const std::vector<std::string>& args) const { return run_(args); }
+
+ private:
+  CommandHelp help_;
+  CommandHandler run_;
+};
+
+// In the order the overview lists them.
+std::span<const CommandEntry> commandTable();
+// Nothing for an unknown command.
+const CommandEntry* findCommand(std::string_view name);
+
+}  // namespace iossim
