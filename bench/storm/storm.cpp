@@ -1,19 +1,20 @@
 // Pushes appearance switches (dark, light, dark, ...) at a device's control socket as fast as it
 // answers them, one request per connection as the protocol has it, and prints as JSON how long
 // the pushes waited, each from its connect to the end of its reply.
-#include <sys/socket.h>
 #include <sys/un.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include "sim/control_client.h"
 
 namespace {
 
@@ -21,37 +22,6 @@ long long monotonicNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
-// One request, one reply; the reply, or an error text starting with "!".
-std::string push(const sockaddr_un& address, std::string_view line) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return std::string("!socket: ") + std::strerror(errno);
-  // A device that stops answering ends the storm instead of hanging it.
-  const timeval timeout{5, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-  std::string reply;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    reply = std::string("!connect: ") + std::strerror(errno);
-  } else if (send(fd, line.data(), line.size(), MSG_NOSIGNAL) !=
-             static_cast<ssize_t>(line.size())) {
-    reply = std::string("!send: ") + std::strerror(errno);
-  } else {
-    char buffer[256];
-    for (;;) {
-      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-      if (n > 0) {
-        reply.append(buffer, static_cast<std::size_t>(n));
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) reply = std::string("!recv: ") + std::strerror(errno);
-      break;
-    }
-  }
-  close(fd);
-  return reply;
 }
 
 double percentile(const std::vector<long long>& sorted, double p) {
@@ -77,28 +47,31 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
   const std::size_t length = std::strlen(argv[1]);
-  if (length == 0 || length >= sizeof address.sun_path) {
+  if (length == 0 || length >= sizeof(sockaddr_un::sun_path)) {
     std::fprintf(stderr, "storm: the socket path must be 1 to %zu bytes long\n",
-                 sizeof address.sun_path - 1);
+                 sizeof(sockaddr_un::sun_path) - 1);
     return 2;
   }
-  std::memcpy(address.sun_path, argv[1], length + 1);
+  const sim::ControlClient device(argv[1]);
 
   std::vector<long long> waits;
   waits.reserve(static_cast<std::size_t>(count));
   const long long start = monotonicNs();
   for (long i = 0; i < count; ++i) {
     const long long before = monotonicNs();
-    const std::string reply =
-        push(address, i % 2 == 0 ? "appearance dark\n" : "appearance light\n");
+    std::string failure;
+    try {
+      // A device that stops answering ends the storm instead of hanging it.
+      const sim::reply::Reply reply =
+          device.request(sim::command::SetAppearance{i % 2 == 0}, std::chrono::seconds(5));
+      if (const auto* error = std::get_if<sim::reply::Error>(&reply)) failure = error->message;
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
     waits.push_back(monotonicNs() - before);
-    if (reply.rfind("ok", 0) != 0) {
-      std::string shown = reply.empty() ? "no reply" : reply.substr(reply[0] == '!' ? 1 : 0);
-      while (!shown.empty() && shown.back() == '\n') shown.pop_back();
-      std::fprintf(stderr, "storm: push %ld of %ld failed: %s\n", i + 1, count, shown.c_str());
+    if (!failure.empty()) {
+      std::fprintf(stderr, "storm: push %ld of %ld failed: %s\n", i + 1, count, failure.c_str());
       return 1;
     }
   }

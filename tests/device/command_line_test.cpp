@@ -1,9 +1,7 @@
 // iossim's command line: help, usage errors (exit 2), failures (exit 1), each a clear line on
 // stderr, and the state folder's safety checks.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <fstream>
 
 #include "iossim_session.h"
+#include "sim/control_client.h"
 
 namespace device_test {
 namespace {
@@ -143,20 +142,11 @@ TEST(CommandLine, RefusesWhatTheBootedDeviceCannotDo) {
 // One raw request on the control socket, as any client could send it; the reply line, or
 // empty when the device hung up without one.
 std::string rawRequest(const std::string& socketPath, const std::string& request) {
-  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
-  timeval tv{5, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  std::string reply;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      send(fd, request.data(), request.size(), MSG_NOSIGNAL) >= 0) {
-    char c;
-    while (read(fd, &c, 1) == 1 && c != '\n') reply += c;
+  try {
+    return sim::ControlClient(socketPath).exchange(request, false, std::chrono::seconds(5)).line;
+  } catch (const std::exception&) {
+    return "";
   }
-  close(fd);
-  return reply;
 }
 
 TEST(CommandLine, TheDeviceAnswersMalformedRequestsWithErrorsAndGoesOn) {

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "probe_app.h"
+#include "sim/control_client.h"
 
 namespace sim::test {
 namespace {
@@ -119,35 +120,12 @@ void DeviceProcess::waitForSocket() {
 }
 
 Reply DeviceProcess::send(const std::string& raw, bool shut) const {
-  int fd = connectTo(socket_);
-  if (fd < 0) {
-    ADD_FAILURE() << "cannot connect to the device";
+  try {
+    return ControlClient(socket_).exchange(raw, shut, kPatience);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "no reply from the device: " << e.what();
     return {};
   }
-  std::size_t sent = 0;
-  while (sent < raw.size()) {
-    ssize_t n = ::send(fd, raw.data() + sent, raw.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
-  }
-  if (shut) shutdown(fd, SHUT_WR);
-  std::string all;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
-    all.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  Reply reply;
-  auto newline = all.find('\n');
-  if (newline == std::string::npos) {
-    reply.line = all;
-  } else {
-    reply.line = all.substr(0, newline);
-    reply.payload = all.substr(newline + 1);
-  }
-  return reply;
 }
 
 nlohmann::json DeviceProcess::status() const {

@@ -12,12 +12,11 @@
 #include <string>
 #include <thread>
 
+#include "sim/control_client.h"
+
 namespace sim::test {
 
-struct Reply {
-  std::string line;     // without its '\n'
-  std::string payload;  // what followed the line
-};
+using Reply = RawReply;
 
 class DeviceProcess {
  public:
@@ -27,7 +26,7 @@ class DeviceProcess {
   ~DeviceProcess();
 
   // Sends `raw` as it is (then shuts the sending side when `shut`) and reads the reply until
-  // the device closes the connection.
+  // the device closes the connection; a failed exchange fails the test.
   Reply send(const std::string& raw, bool shut = false) const;
   Reply request(const std::string& line) const { return send(line + "\n"); }
   nlohmann::json status() const;

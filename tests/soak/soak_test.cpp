@@ -6,9 +6,6 @@
 // The requests go straight to the control socket: starting iossim for each of some 14,000
 // requests would take far longer than the requests themselves.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -22,6 +19,7 @@
 
 #include "greeting_check.h"
 #include "iossim_session.h"
+#include "sim/control_client.h"
 
 namespace soak_test {
 namespace {
@@ -46,31 +44,6 @@ int divisor() {
   return d >= 1 ? d : 50;
 }
 
-// One request on a connection of its own, as the device serves them; the reply without its
-// newline, or "" when the device did not answer.
-std::string request(const std::string& socketPath, const std::string& line) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return "";
-  const timeval timeout{10, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-  std::string reply;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    const std::string text = line + "\n";
-    if (send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size())) {
-      char buffer[4096];
-      for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
-        reply.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  close(fd);
-  if (!reply.empty() && reply.back() == '\n') reply.pop_back();
-  return reply;
-}
-
 long rssKiB(int pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(in, line);) {
@@ -81,32 +54,34 @@ long rssKiB(int pid) {
 
 class Soak {
  public:
-  explicit Soak(const IossimSession& session) : socket_(session.home() + "/device.sock") {}
+  explicit Soak(const IossimSession& session) : device_(session.home() + "/device.sock") {}
 
-  // Fails the test (not fatally) unless the reply starts with "ok"; returns the reply.
-  std::string ok(const std::string& line) {
-    const std::string reply = request(socket_, line);
-    if (reply.rfind("ok", 0) != 0) {
-      ADD_FAILURE() << "step " << step_ << ": `" << line << "` answered `" << reply << "`";
+  // Fails the test (not fatally) unless the reply is ok; returns the reply.
+  sim::reply::Reply ok(const sim::command::Command& request) {
+    sim::reply::Reply reply = sim::reply::Error{"no reply"};
+    try {
+      reply = device_.request(request, 10s);
+    } catch (const std::exception& e) {
+      reply = sim::reply::Error{e.what()};
+    }
+    if (const auto* error = std::get_if<sim::reply::Error>(&reply)) {
+      ADD_FAILURE() << "step " << step_ << ": `" << sim::command::encode(request)
+                    << "` answered `" << error->message << "`";
       ++failures_;
     }
     return reply;
   }
 
-  nlohmann::json status() {
-    const std::string reply = ok("status");
-    try {
-      return nlohmann::json::parse(reply.substr(reply.find(' ') + 1));
-    } catch (const std::exception&) {
-      return nlohmann::json::object();
-    }
+  sim::DeviceStatus status() {
+    const sim::reply::Reply reply = ok(sim::command::Status{});
+    const auto* status = std::get_if<sim::DeviceStatus>(&reply);
+    return status ? *status : sim::DeviceStatus{};
   }
 
   // The rotation has reached its end; a new one is refused while one is in progress.
   void awaitTransitionEnd() {
     const bool ended = IossimSession::waitUntil([&] {
-      const nlohmann::json s = status();
-      return failures_ > 0 || !s.value("transitioning", true);
+      return failures_ > 0 || !status().transitioning;
     });
     if (!ended) ADD_FAILURE() << "step " << step_ << ": the rotation never completed";
   }
@@ -114,10 +89,10 @@ class Soak {
   // No frame for a while: whatever the last change was, it has been drawn.
   void awaitIdle() {
     awaitTransitionEnd();
-    int before = status().value("frames", -1);
+    std::uint64_t before = status().frames;
     for (int i = 0; i < 100 && failures_ == 0; ++i) {
       std::this_thread::sleep_for(200ms);
-      const int now = status().value("frames", -1);
+      const std::uint64_t now = status().frames;
       if (now == before) return;
       before = now;
     }
@@ -129,30 +104,33 @@ class Soak {
   void doStep(int step, int each) {
     step_ = step;
     dark_ = !dark_;
-    ok(std::string("appearance ") + (dark_ ? "dark" : "light"));
+    ok(sim::command::SetAppearance{dark_});
     const int round = step / 10;
     if (round >= each) return;
     switch (step % 10) {
       case 1: {
         awaitTransitionEnd();
-        static constexpr std::array<const char*, 4> kTurns = {"landscape-left", "portrait",
-                                                              "landscape-right", "portrait"};
+        using O = sim::DeviceOrientation;
+        static constexpr std::array<O, 4> kTurns = {O::LandscapeLeft, O::Portrait,
+                                                    O::LandscapeRight, O::Portrait};
         orientation_ = kTurns[static_cast<std::size_t>(round % 4)];
-        ok(std::string("rotate ") + orientation_);
+        ok(sim::command::Rotate{orientation_});
         break;
       }
       case 3:
-        ok("home");
-        ok("launch");
+        ok(sim::command::Home{});
+        ok(sim::command::Launch{});
         break;
       case 5:
-        ok("resign");
-        ok("activate");
+        ok(sim::command::Resign{});
+        ok(sim::command::Activate{});
         break;
       case 7: {
-        const std::string reply = ok("multitouch " + std::to_string(kFingersPerBurst));
-        if (reply != "ok {\"delivered\":" + std::to_string(kTrackedFingers) + "}" && failures_ == 0) {
-          ADD_FAILURE() << "step " << step << ": a burst answered `" << reply << "`";
+        const sim::reply::Reply reply = ok(sim::command::Multitouch{kFingersPerBurst});
+        const auto* delivered = std::get_if<sim::reply::Delivered>(&reply);
+        if (failures_ == 0 && (!delivered || delivered->fingers != kTrackedFingers)) {
+          ADD_FAILURE() << "step " << step << ": a burst answered `" << sim::reply::encode(reply)
+                        << "`";
           ++failures_;
         }
         break;
@@ -164,14 +142,14 @@ class Soak {
 
   int failures() const { return failures_; }
   bool dark() const { return dark_; }
-  const std::string& orientation() const { return orientation_; }
+  sim::DeviceOrientation orientation() const { return orientation_; }
 
  private:
-  std::string socket_;
+  sim::ControlClient device_;
   int step_ = 0;
   int failures_ = 0;
   bool dark_ = false;  // the device boots light
-  std::string orientation_ = "portrait";
+  sim::DeviceOrientation orientation_ = sim::DeviceOrientation::Portrait;
 };
 
 TEST(Soak, InterleavedUseLeavesTheAppAliveQuietAndOnTheGreeting) {
@@ -184,7 +162,7 @@ TEST(Soak, InterleavedUseLeavesTheAppAliveQuietAndOnTheGreeting) {
   const device_test::Result boot = session.iossim({"boot", HELLO_BINARY});
   ASSERT_EQ(boot.exitCode, 0) << boot.err;
   Soak soak(session);
-  const int pid = soak.status().value("pid", 0);
+  const int pid = soak.status().pid;
   ASSERT_GT(pid, 0);
 
   int step = 0;
@@ -198,10 +176,10 @@ TEST(Soak, InterleavedUseLeavesTheAppAliveQuietAndOnTheGreeting) {
   soak.awaitIdle();
 
   ASSERT_TRUE(device_test::processAlive(pid));
-  const nlohmann::json status = soak.status();
-  EXPECT_EQ(status.value("state", ""), "active");
-  EXPECT_EQ(status.value("appearance", ""), soak.dark() ? "dark" : "light");
-  EXPECT_EQ(status.value("orientation", ""), soak.orientation());
+  const sim::DeviceStatus status = soak.status();
+  EXPECT_EQ(status.state, sim::AppState::Active);
+  EXPECT_EQ(status.dark, soak.dark());
+  EXPECT_EQ(status.orientation, soak.orientation());
   const long growth = rssKiB(pid) - rssBefore;
   RecordProperty("rss_before_kib", std::to_string(rssBefore));
   RecordProperty("rss_growth_kib", std::to_string(growth));
@@ -213,7 +191,7 @@ TEST(Soak, InterleavedUseLeavesTheAppAliveQuietAndOnTheGreeting) {
     EXPECT_LT(growth, kMaxRssGrowthKiB) << "RSS went from " << rssBefore << " KiB";
   }
 
-  const bool landscape = soak.orientation() != "portrait";
+  const bool landscape = soak.orientation() != sim::DeviceOrientation::Portrait;
   const greeting_test::TextBox box = landscape ? greeting_test::expectedTextBox(3.0, 141, 0)
                                                : greeting_test::expectedTextBox(3.0, 0, 141);
   EXPECT_EQ(greeting_test::checkGreeting(session.screenshot(), box,

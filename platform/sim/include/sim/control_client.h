@@ -36,7 +36,7 @@ struct ScreenFrame {
 // What came back for bytes sent as they are.
 struct RawReply {
   std::string line;  // the first line, without its '\n' (all of it when there is no '\n')
-  std::string rest;  // what followed the line until the device closed the connection
+  std::string payload;  // what followed the line until the device closed the connection
 };
 
 class ControlClient {
