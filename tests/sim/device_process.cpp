@@ -19,6 +19,7 @@
 
 #include "probe_app.h"
 #include "sim/control_client.h"
+#include "sim/device_config.h"
 
 namespace sim::test {
 namespace {
@@ -59,8 +60,8 @@ DeviceProcess::DeviceProcess(Env env, bool withSocket) {
   socket_ = folder_ + "/control.sock";
   container_ = folder_ + "/container";
   std::filesystem::create_directories(container_ + "/Documents");
-  if (withSocket) env.emplace("IOSSIM_SOCKET", socket_);
-  env.emplace("IOSSIM_CONTAINER", container_);
+  if (withSocket) env.emplace(launch::kSocket, socket_);
+  env.emplace(launch::kContainer, container_);
 
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
