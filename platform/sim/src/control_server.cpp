@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "sim/control_reply.h"
+
 namespace sim {
 namespace {
 
@@ -137,7 +139,7 @@ void ControlServer::accept() {
     socklen_t length = sizeof peer;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
       conn.requested = true;
-      reply(id, "error permission denied: the device serves its owner's user only\n");
+      refuse(id, "permission denied: the device serves its owner's user only");
       continue;
     }
     // A client sends its request as it connects: it is usually here already, and read now it
@@ -201,8 +203,8 @@ void ControlServer::readRequest(Connection& c) {
         std::string line = c.in.substr(0, newline);
         c.in.clear();
         if (inProgress_ >= kMaxInProgress) {
-          reply(id, "error the device is busy: " + std::to_string(kMaxInProgress) +
-                        " requests are in progress; try again when one is over\n");
+          refuse(id, "the device is busy: " + std::to_string(kMaxInProgress) +
+                         " requests are in progress; try again when one is over");
           return;
         }
         c.inProgress = true;
@@ -216,8 +218,8 @@ void ControlServer::readRequest(Connection& c) {
       }
       if (c.in.size() > kMaxLine) {
         c.requested = true;
-        reply(id, "error request too long: a request is one line of at most " +
-                      std::to_string(kMaxLine) + " bytes\n");
+        refuse(id, "request too long: a request is one line of at most " +
+                       std::to_string(kMaxLine) + " bytes");
         return;
       }
       continue;
@@ -228,7 +230,7 @@ void ControlServer::readRequest(Connection& c) {
       if (c.in.empty()) {
         close(id);
       } else {
-        reply(id, "error a request must end with a newline\n");
+        refuse(id, "a request must end with a newline");
       }
       return;
     }
@@ -236,6 +238,10 @@ void ControlServer::readRequest(Connection& c) {
     if (errno != EAGAIN && errno != EWOULDBLOCK) close(id);
     return;
   }
+}
+
+void ControlServer::refuse(std::uint64_t id, std::string message) {
+  send(id, {reply::encode(reply::Error{std::move(message)}) + "\n", nullptr, {}});
 }
 
 void ControlServer::send(std::uint64_t id, Response response) {

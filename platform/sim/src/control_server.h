@@ -55,7 +55,8 @@ class ControlServer {
   void onEvents(std::uint64_t id, std::uint32_t events);
   void readRequest(Connection& c);
   void send(std::uint64_t id, Response response);
-  void reply(std::uint64_t id, std::string line) { send(id, {std::move(line), nullptr, {}}); }
+  // Answers with an error without handing the request on.
+  void refuse(std::uint64_t id, std::string message);
   void flush(Connection& c);
   // Goes on with the reply when the client has room for more, if it takes it in time.
   void awaitRoom(Connection& c);
