@@ -94,11 +94,11 @@ class NullApplication final : public ios::Application {
   ios::InterfaceOrientation interfaceOrientation() const override { return orientation; }
   ios::UserNotificationCenter& notificationCenter() override { return notifications_; }
 
-  // The system's callbacks, delivered when a test says so. Each sets the application state it
-  // stands for first, as UIKit does.
-  // To `delegate`, which from then on gets the lifecycle callbacks below.
+  // The system's callbacks, delivered when a test says so; a lifecycle callback sets the
+  // application state it stands for first, as UIKit does.
+  // Launches with `delegate`, which from then on gets the lifecycle callbacks below.
   void launch(ios::ApplicationDelegate& delegate);
-  // To the delegate ios::applicationMain was given.
+  // Launches with the delegate ios::applicationMain was given.
   void launch();
   void becomeActive();
   void resignActive();

@@ -42,7 +42,15 @@ TEST(PlatformRun, ShowAndRunEntersTheMainLoopAndTheLaunchBringsTheFirstFrame) {
   EXPECT_EQ(system.view.presents, 1);
   const Color background = Theme(Variant::Light).color(theme_name::kBackground);
   EXPECT_EQ(gl.pixel(0, 0), (std::array<int, 4>{background.r, background.g, background.b, 255}));
+
+  // The loop ends, and a frame it may still be handing over is taken: no thread may be waiting
+  // in the hand-over when the program's statics are destroyed.
   eventLoop(app).stop();
+  const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  while (std::chrono::steady_clock::now() < settled) {
+    system.refresh();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace

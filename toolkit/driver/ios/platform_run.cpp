@@ -14,12 +14,10 @@ std::string documentsDirectory() { return ios::documentsDirectory(); }
 
 void run(App& app) {
   EventLoop& loop = eventLoop(app);
-  // Both live for the rest of the process: the main loop below never returns. The hand-over is
-  // never destroyed, not even at exit, where the loop's thread may still wait in it (and
-  // destroying a condition variable that a thread waits on blocks).
-  static auto* handover = new ios_driver::FrameHandover;
-  std::thread([&loop] { loop.run(*handover, steadyClock()); }).detach();
-  ios::applicationMain(std::make_unique<ios_driver::AppDelegate>(loop, *handover));
+  // Both live for the rest of the process: the main loop below never returns.
+  static ios_driver::FrameHandover handover;
+  std::thread([&loop] { loop.run(handover, steadyClock()); }).detach();
+  ios::applicationMain(std::make_unique<ios_driver::AppDelegate>(loop, handover));
 }
 
 }  // namespace sprig::platform
