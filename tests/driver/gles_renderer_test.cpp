@@ -1,14 +1,13 @@
 // The renderer on a real GLES2 context (Mesa, surfaceless EGL with a pbuffer).
 #include "gles_renderer.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <memory>
+
+#include "offscreen_gl.h"
 
 namespace sprig::ios_driver {
 namespace {
@@ -18,48 +17,10 @@ constexpr int kHeight = 48;
 
 class GlesRendererTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    ASSERT_NE(getPlatformDisplay, nullptr);
-    display_ = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    ASSERT_NE(display_, EGL_NO_DISPLAY);
-    ASSERT_TRUE(eglInitialize(display_, nullptr, nullptr));
-    const EGLint configAttrs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                  EGL_OPENGL_ES2_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                  EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
-    EGLConfig config;
-    EGLint count = 0;
-    ASSERT_TRUE(eglChooseConfig(display_, configAttrs, &config, 1, &count));
-    ASSERT_EQ(count, 1);
-    const EGLint surfaceAttrs[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
-    surface_ = eglCreatePbufferSurface(display_, config, surfaceAttrs);
-    ASSERT_NE(surface_, EGL_NO_SURFACE);
-    ASSERT_TRUE(eglBindAPI(EGL_OPENGL_ES_API));
-    const EGLint contextAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttrs);
-    ASSERT_NE(context_, EGL_NO_CONTEXT);
-    ASSERT_TRUE(eglMakeCurrent(display_, surface_, surface_, context_));
-  }
-
-  void TearDown() override {
-    if (display_ == EGL_NO_DISPLAY) return;
-    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-    if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-    eglTerminate(display_);
-  }
-
   // RGBA at (x, y), y counted from the top.
-  std::array<int, 4> pixel(int x, int y) {
-    std::array<unsigned char, 4> p{};
-    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-    return {p[0], p[1], p[2], p[3]};
-  }
+  std::array<int, 4> pixel(int x, int y) { return gl_.pixel(x, y); }
 
-  EGLDisplay display_ = EGL_NO_DISPLAY;
-  EGLSurface surface_ = EGL_NO_SURFACE;
-  EGLContext context_ = EGL_NO_CONTEXT;
+  test::OffscreenGl gl_{kWidth, kHeight};
 };
 
 // A 3x2 premultiplied image: opaque white, transparent, half-covered white; opaque red,

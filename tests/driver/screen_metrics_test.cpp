@@ -53,7 +53,7 @@ TEST(ScreenUpdateFromSystem, PortraitIphone) {
   EXPECT_FLOAT_EQ(u.widthPt, 390);
   EXPECT_FLOAT_EQ(u.heightPt, 844);
   EXPECT_FLOAT_EQ(u.pixelsPerPoint * 72, 489);
-  EXPECT_EQ(u.orientation, 1);
+  EXPECT_EQ(u.orientation, Orientation::Portrait);
   EXPECT_EQ(u.insetTopPx, 141);
   EXPECT_EQ(u.insetBottomPx, 102);
   EXPECT_EQ(u.insetLeftPx, 0);
@@ -66,7 +66,7 @@ TEST(ScreenUpdateFromSystem, LandscapeSwapsTheNativeSize) {
     const ScreenUpdate u = makeScreenUpdate(iphone14(o, {0, 47, 21, 47}));
     EXPECT_EQ(u.widthPx, 2532);
     EXPECT_EQ(u.heightPx, 1170);
-    EXPECT_EQ(u.orientation, 2);
+    EXPECT_EQ(u.orientation, Orientation::Landscape);
     EXPECT_EQ(u.insetLeftPx, 141);
     EXPECT_EQ(u.insetRightPx, 141);
     EXPECT_EQ(u.insetBottomPx, 63);
@@ -74,12 +74,12 @@ TEST(ScreenUpdateFromSystem, LandscapeSwapsTheNativeSize) {
 }
 
 TEST(ScreenUpdateFromSystem, OrientationValues) {
-  const std::pair<ios::InterfaceOrientation, int> cases[] = {
-      {ios::InterfaceOrientation::Unknown, 0},
-      {ios::InterfaceOrientation::Portrait, 1},
-      {ios::InterfaceOrientation::PortraitUpsideDown, 1},
-      {ios::InterfaceOrientation::LandscapeRight, 2},
-      {ios::InterfaceOrientation::LandscapeLeft, 2},
+  const std::pair<ios::InterfaceOrientation, Orientation> cases[] = {
+      {ios::InterfaceOrientation::Unknown, Orientation::Unknown},
+      {ios::InterfaceOrientation::Portrait, Orientation::Portrait},
+      {ios::InterfaceOrientation::PortraitUpsideDown, Orientation::Portrait},
+      {ios::InterfaceOrientation::LandscapeRight, Orientation::Landscape},
+      {ios::InterfaceOrientation::LandscapeLeft, Orientation::Landscape},
   };
   for (auto [system, expected] : cases) {
     EXPECT_EQ(makeScreenUpdate(iphone14(system, {})).orientation, expected);

@@ -1,6 +1,8 @@
 // Light and dark switches: the variant bookkeeping and the theme change they bring.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "greeting_screen.h"
 #include "theme.h"
 
@@ -19,10 +21,10 @@ struct NoticeCounter {
 TEST(Appearance, TheLastReportedVariantStartsAsNeither) {
   GreetingScreen screen;
   screen.start();
-  EXPECT_EQ(screen.loop().lastReportedVariant(), 2);
+  EXPECT_EQ(screen.loop().lastReportedVariant(), std::nullopt);
   EXPECT_EQ(screen.app->systemVariant(), Variant::Dark);
   screen.send(iphoneUpdate(false));
-  EXPECT_EQ(screen.loop().lastReportedVariant(), 1);
+  EXPECT_EQ(screen.loop().lastReportedVariant(), Variant::Light);
   EXPECT_EQ(screen.app->systemVariant(), Variant::Light);
   EXPECT_EQ(screen.app->theme().variant(), Variant::Light);
 }

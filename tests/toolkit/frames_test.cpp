@@ -75,7 +75,7 @@ TEST_P(IgnoredUpdate, ChangesNothingAtAll) {
   update.pixelsPerPoint = 1;
   screen.clock.advance(milliseconds(100));
   screen.send(update);
-  EXPECT_EQ(screen.loop().lastReportedVariant(), 1);
+  EXPECT_EQ(screen.loop().lastReportedVariant(), Variant::Light);
   EXPECT_EQ(screen.loop().scale(), 3.0f);
   EXPECT_FALSE(screen.loop().nextDeadline());
   EXPECT_EQ(screen.presenter.frames.size(), 1u);

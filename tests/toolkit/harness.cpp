@@ -77,7 +77,7 @@ ScreenUpdate iphoneUpdate(bool dark, bool withInsets) {
   update.widthPt = 390;
   update.heightPt = 844;
   update.pixelsPerPoint = 163.0f * 3 / 72;
-  update.orientation = 1;
+  update.orientation = Orientation::Portrait;
   if (withInsets) {
     update.insetTopPx = 141;
     update.insetBottomPx = 102;

@@ -170,7 +170,7 @@ TEST(Layout, RelayoutOnlyWhenTheFrameOrTheMinimumSizeChanges) {
 
   ScreenUpdate landscape = iphoneUpdate(false, false);
   std::swap(landscape.widthPx, landscape.heightPx);
-  landscape.orientation = 2;
+  landscape.orientation = Orientation::Landscape;
   landscape.insetLeftPx = 141;
   landscape.insetRightPx = 141;
   landscape.insetBottomPx = 63;

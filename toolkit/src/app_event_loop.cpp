@@ -13,8 +13,6 @@
 namespace sprig {
 namespace {
 
-bool isVisible(Stage stage) { return stage == Stage::Visible || stage == Stage::Focused; }
-
 bool isKnown(Stage stage) {
   switch (stage) {
     case Stage::Dead:
@@ -86,22 +84,19 @@ void AppEventLoop::handle(const StageEvent& event) {
   stage_ = event.stage;
   // Crossing Focused either way changes nothing on screen.
   if (!wasVisible && isVisible(stage_)) {
-    hasDrawingContext_ = true;
     // Asked for before the refresh asks for one of its own, which waits out the interval.
     requests_.requestNow(clock_->now());
     refreshShownContent();
-  } else if (wasVisible && !isVisible(stage_)) {
-    hasDrawingContext_ = false;
   }
 }
 
 void AppEventLoop::handle(const ScreenUpdate& update) {
   if (update.widthPx <= 0) return;
   screen_ = update;
-  const int variant =
-      update.dark ? static_cast<int>(Variant::Dark) : static_cast<int>(Variant::Light);
+  const Variant variant = update.dark ? Variant::Dark : Variant::Light;
+  // The first report always selects the theme, even of the variant already in force.
   if (variant != lastReportedVariant_) {
-    app_.setSystemVariant(static_cast<Variant>(variant));
+    app_.setSystemVariant(variant);
     app_.selectTheme();
   }
   lastReportedVariant_ = variant;
@@ -128,7 +123,7 @@ void AppEventLoop::contentRefreshed() {
 
 void AppEventLoop::fireDueTimers(std::chrono::nanoseconds now) {
   if (!requests_.fire(now)) return;
-  if (!hasDrawingContext_) return;
+  if (!hasDrawingContext()) return;
   Window* window = app_.shownWindow();
   const bool releases = window != nullptr && window->hasPendingReleases();
   if (!changed_ && !releases) return;

@@ -39,9 +39,10 @@ class AppEventLoop final : public EventLoop {
   void contentRefreshed();
 
   Stage stage() const { return stage_; }
-  bool hasDrawingContext() const { return hasDrawingContext_; }
-  // 0 dark, 1 light, 2 before the first screen update.
-  int lastReportedVariant() const { return lastReportedVariant_; }
+  // The app can draw while it is on screen: the drawing context follows from the stage.
+  bool hasDrawingContext() const { return isVisible(stage_); }
+  // The appearance the last screen update reported; nothing before the first one.
+  std::optional<Variant> lastReportedVariant() const { return lastReportedVariant_; }
   float scale() const { return scale_; }
   std::size_t activeTouches() const { return touches_.active(); }
 
@@ -66,9 +67,8 @@ class AppEventLoop final : public EventLoop {
   bool changed_ = false;  // since the last frame
 
   Stage stage_ = Stage::Dead;
-  bool hasDrawingContext_ = false;
   std::optional<ScreenUpdate> screen_;
-  int lastReportedVariant_ = 2;
+  std::optional<Variant> lastReportedVariant_;
   float scale_;
   TouchTracker touches_;
   DrawList::TextureId lastTexture_ = 0;

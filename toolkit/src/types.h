@@ -19,6 +19,13 @@ enum class Variant : int { Dark = 0, Light = 1 };
 
 enum class Stage : int { Dead = 0, Alive = 1, Visible = 2, Focused = 3 };
 
+// On screen, focused or not.
+constexpr bool isVisible(Stage stage) { return stage == Stage::Visible || stage == Stage::Focused; }
+
+// The screen's shape as the system reports it: upside-down portrait counts as portrait, either
+// landscape as landscape; Unknown until the system has said.
+enum class Orientation : int { Unknown = 0, Portrait = 1, Landscape = 2 };
+
 enum class TextStyle : int { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3, Monospace = 4 };
 
 // What every size or appearance signal of the system produces.
@@ -26,7 +33,7 @@ struct ScreenUpdate {
   int widthPx = 0, heightPx = 0;
   float widthPt = 0, heightPt = 0;
   float pixelsPerPoint = 0;
-  int orientation = 0;  // 0 unknown, 1 portrait, 2 landscape
+  Orientation orientation = Orientation::Unknown;
   int insetTopPx = 0, insetBottomPx = 0, insetLeftPx = 0, insetRightPx = 0;
   bool dark = false;
   friend bool operator==(const ScreenUpdate&, const ScreenUpdate&) = default;

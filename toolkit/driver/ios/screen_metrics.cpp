@@ -11,6 +11,22 @@ namespace {
 constexpr std::array<std::string_view, 7> kDenseIpads = {
     "iPad2,5", "iPad2,6", "iPad2,7", "iPad4,4", "iPad4,5", "iPad4,6", "iPad4,7"};
 
+// Every value the system names is handled (the switch has no default); anything else it might
+// report is Unknown.
+Orientation orientationOf(ios::InterfaceOrientation orientation) {
+  switch (orientation) {
+    case ios::InterfaceOrientation::Portrait:
+    case ios::InterfaceOrientation::PortraitUpsideDown:
+      return Orientation::Portrait;
+    case ios::InterfaceOrientation::LandscapeLeft:
+    case ios::InterfaceOrientation::LandscapeRight:
+      return Orientation::Landscape;
+    case ios::InterfaceOrientation::Unknown:
+      break;
+  }
+  return Orientation::Unknown;
+}
+
 }  // namespace
 
 int integerScale(double nativeScale) {
@@ -38,18 +54,7 @@ ScreenUpdate makeScreenUpdate(const SystemScreen& screen) {
   u.widthPt = static_cast<float>(u.widthPx / pointScale);
   u.heightPt = static_cast<float>(u.heightPx / pointScale);
   u.pixelsPerPoint = screenDensity(screen.model, intScale) / 72.0f;
-  switch (screen.orientation) {
-    case ios::InterfaceOrientation::Portrait:
-    case ios::InterfaceOrientation::PortraitUpsideDown:
-      u.orientation = 1;
-      break;
-    case ios::InterfaceOrientation::LandscapeLeft:
-    case ios::InterfaceOrientation::LandscapeRight:
-      u.orientation = 2;
-      break;
-    default:
-      u.orientation = 0;
-  }
+  u.orientation = orientationOf(screen.orientation);
   if (screen.hasKeyWindow) {
     const auto toPx = [intScale](double pt) { return static_cast<int>(intScale * pt); };
     u.insetTopPx = toPx(screen.safeAreaPt.top);
