@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "gl_guard.h"
+#include "pbuffer_drawables.h"
 
 namespace sim {
 namespace {
@@ -163,7 +164,8 @@ void Device::run(std::unique_ptr<ios::ApplicationDelegate> delegate) {
       window_ = std::make_unique<WindowMode>(*this);
       surface_ = window_->open();
     } else {
-      surface_ = std::make_unique<DisplaySurface>(geometry_.pixelWidth(), geometry_.pixelHeight());
+      surface_ = std::make_unique<DisplaySurface>(std::make_unique<PbufferDrawables>(),
+                                                  geometry_.pixelWidth(), geometry_.pixelHeight());
     }
   } catch (const std::exception& e) {
     fatal(e.what(), 1);

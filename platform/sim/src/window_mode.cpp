@@ -8,6 +8,7 @@
 
 #include "device.h"
 #include "screenshot_file.h"
+#include "window_framebuffers.h"
 
 namespace sim {
 namespace {
@@ -52,7 +53,8 @@ std::unique_ptr<DisplaySurface> WindowMode::open() {
     h = std::max(1, static_cast<int>(std::lround(height * zoom_)));
     return window_->create(visual, w, h, device_.config().type.name + " \u2014 iossim");
   };
-  auto surface = std::make_unique<DisplaySurface>(width, height, host);
+  auto surface =
+      std::make_unique<DisplaySurface>(std::make_unique<WindowFramebuffers>(host), width, height);
   device_.loop().watchFd(window_->fd(), EPOLLIN,
                          [this](std::uint32_t) { window_->dispatchEvents(); });
   afterDrawn();
