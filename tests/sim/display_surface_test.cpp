@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
+
+#include "pbuffer_drawables.h"
 
 namespace sim {
 namespace {
@@ -20,7 +23,7 @@ std::array<int, 4> pixel(const Pixels& p, int x, int y) {
 }
 
 TEST(DisplaySurface, AScreenshotShowsTheLastPresentedFrameTopRowFirst) {
-  DisplaySurface surface(40, 30);
+  DisplaySurface surface(std::make_unique<PbufferDrawables>(), 40, 30);
   EXPECT_FALSE(surface.hasPresented());
   EXPECT_TRUE(surface.readFront().rgba.empty());
 
@@ -48,7 +51,7 @@ TEST(DisplaySurface, AScreenshotShowsTheLastPresentedFrameTopRowFirst) {
 }
 
 TEST(DisplaySurface, AResizeShowsTheOldFrameUntilTheFirstPresentAtTheNewSize) {
-  DisplaySurface surface(40, 30);
+  DisplaySurface surface(std::make_unique<PbufferDrawables>(), 40, 30);
   clearTo(1, 0, 0);
   surface.present();
 
@@ -74,7 +77,7 @@ TEST(DisplaySurface, AResizeShowsTheOldFrameUntilTheFirstPresentAtTheNewSize) {
 }
 
 TEST(DisplaySurface, APreparedDrawableTakesTheNewSizeAndLeavesTheAppsStateAlone) {
-  DisplaySurface surface(40, 30);
+  DisplaySurface surface(std::make_unique<PbufferDrawables>(), 40, 30);
   clearTo(1, 0, 0);
   surface.present();
   // State the app set and may rely on in its next frame.
@@ -109,7 +112,7 @@ TEST(DisplaySurface, APreparedDrawableTakesTheNewSizeAndLeavesTheAppsStateAlone)
 }
 
 TEST(DisplaySurface, ScreenshotsIgnoreTheAppsFramebufferBinding) {
-  DisplaySurface surface(8, 8);
+  DisplaySurface surface(std::make_unique<PbufferDrawables>(), 8, 8);
   clearTo(1, 1, 1);
   surface.present();
   GLuint fbo = 0, texture = 0;

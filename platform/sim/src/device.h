@@ -1,24 +1,34 @@
-// The simulated device: the system side of UIKit for one app. It owns the main run loop, the
-// application's state, its windows, the screen and its drawing surface, the display refresh,
-// the touches it delivers, and the control socket through which the device is driven.
+// The simulated device: the system side of UIKit for one app, composed of its parts. It owns
+// the main run loop and the application's windows, runs the app's life (lifecycle.h) and
+// carries out each of its steps, keeps the display refresh going and presents the frames onto
+// the drawing surface (display_surface.h), turns the screen (screen_geometry.h), hands the app
+// its touches (touch_synthesizer.h) and serves the control socket (device_control.h); shown in
+// a window, the window's part (window_mode.h) acts on it as the control requests do.
+//
+// One per process (instance()), never destroyed; everything runs on the main thread, in run().
+// A failure of the system under it (EGL, the kernel) ends the process with status 1 and one
+// line on stderr; a bad setting, with status 2.
 #pragma once
 
 #include <ios/uikit.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app_container.h"
 #include "control_server.h"
+#include "device_control.h"
 #include "display_surface.h"
-#include "screen_window.h"
-#include "sim/control_command.h"
+#include "lifecycle.h"
+#include "screen_geometry.h"
 #include "sim/device_config.h"
 #include "sim/run_loop.h"
-#include "touches.h"
+#include "termination_signal.h"
+#include "touch_synthesizer.h"
+#include "window_mode.h"
 
 namespace sim {
 
@@ -50,9 +60,7 @@ class DeviceWindow final : public ios::Window {
   ios::ViewController* root_ = nullptr;
 };
 
-class Device final : public ios::Application,
-                     public ios::Screen,
-                     public ios::UserNotificationCenter {
+class Device final : public ios::Application, public ios::UserNotificationCenter {
  public:
   // The process's device, configured from its environment on first use. Bad settings end the
   // process with status 2 and one line on stderr.
@@ -61,15 +69,12 @@ class Device final : public ios::Application,
   explicit Device(DeviceConfig config);
 
   // ios::Application
-  ios::ApplicationState state() const override { return state_; }
+  ios::ApplicationState state() const override { return lifecycle_.state(); }
   ios::Window& createWindow() override;
   ios::Window* keyWindow() const override { return key_; }
-  ios::Screen& mainScreen() override { return *this; }
+  ios::Screen& mainScreen() override { return geometry_; }
   ios::InterfaceOrientation interfaceOrientation() const override;
   ios::UserNotificationCenter& notificationCenter() override { return *this; }
-  // ios::Screen
-  ios::Size nativeSize() const override;
-  double nativeScale() const override { return config_.type.scale; }
   // ios::UserNotificationCenter
   void setDelegate(ios::UserNotificationCenterDelegate* delegate) override;
   ios::UserNotificationCenterDelegate* delegate() const override { return notificationDelegate_; }
@@ -78,88 +83,75 @@ class Device final : public ios::Application,
   [[noreturn]] void run(std::unique_ptr<ios::ApplicationDelegate> delegate);
 
   const DeviceConfig& config() const { return config_; }
-  const std::string& documentsDirectory() const { return documents_; }
+  const std::string& documentsDirectory() const { return container_.documents; }
+
+  // What the control requests and the window do to the device.
+  RunLoop& loop() { return *loop_; }
+  // Moves the app's life on, or says why its state does not allow that.
+  std::optional<std::string> request(Lifecycle::Request request);
+  bool dark() const { return dark_; }
+  // A switch is a trait change, delivered in every state.
+  void setAppearance(bool dark);
+  const ScreenGeometry& geometry() const { return geometry_; }
+  // Starts a turn to `to` unless the screen faces there already, or says why it may not.
+  std::optional<std::string> rotate(DeviceOrientation to);
+  TouchSynthesizer& touches() { return touches_; }
+  // Null until the device runs.
+  DisplaySurface* surface() const { return surface_.get(); }
+  // Removes the control socket's file, as the process is about to end.
+  void removeSocket();
+  // Ends the process, status 0.
+  [[noreturn]] void exitProcess();
+  [[noreturn]] void fatal(const std::string& message, int status) const;
+
+  // What the device counted since it started. Times are CLOCK_MONOTONIC nanoseconds.
+  struct Counters {
+    std::uint64_t frames = 0;
+    std::optional<std::int64_t> firstPresentNs, lastPresentNs;
+    // When the app was last told of a trait change, and of a completed size transition.
+    std::optional<std::int64_t> lastTraitChangeNs, lastTransitionEndNs;
+    std::uint64_t screenUpdates = 0;
+    std::uint64_t touchesDelivered = 0;
+  };
+  const Counters& counters() const { return counters_; }
+  // When the process started: as the client handed it over, else the library's load.
+  std::int64_t startNs() const;
+  bool notificationDelegateSet() const { return notificationDelegateSet_; }
+  bool permissionRequested() const { return permissionRequested_; }
+
+  // What the app's windows and its view tell the system.
+  void viewLoaded(DeviceWindow& window);
+  void madeKey(DeviceWindow& window);
+  bool present();
 
  private:
-  friend class DeviceGLView;
-  friend class DeviceWindow;
-  using Reply = std::function<void(std::string)>;
-
-  // Screen geometry in the orientation in force.
-  ios::Size pointSize(DeviceOrientation o) const;
-  int pixelWidth(DeviceOrientation o) const;
-  int pixelHeight(DeviceOrientation o) const;
-  ios::EdgeInsets insets() const;
-
   void trace(const char* callback) const;
-  [[noreturn]] void fatal(const std::string& message, int status) const;
-  [[noreturn]] void exitProcess();
-  void setupContainer();
-
-  // Application life.
-  void launch();
+  void perform(Lifecycle::Step step);
   void startDisplayLink();
   void stopDisplayLink();
   void displayRefresh();
-  bool present();
-  void becomeActive();
-  void resignActive();
-  void enterBackground();
-  void enterForeground();
-  void terminate();
-
-  // The moments the system tells the screen about a change.
-  void viewLoaded(DeviceWindow& window);
-  void madeKey(DeviceWindow& window);
+  void completeRotation();
   template <typename Fn>
   void tellRootViewControllers(Fn&& fn);
-
-  // Control requests.
-  void onRequest(const std::string& line, ControlServer::Reply reply);
-  void execute(const command::Command& command, Reply reply, const ControlServer::Reply& rawReply);
-  std::string statusJson() const;
-  std::optional<std::string> lifecycleError(const command::Command& command) const;
-  void setAppearance(bool dark, Reply reply);
-  void rotate(DeviceOrientation to, Reply reply);
-  void completeRotation();
-  std::optional<std::string> outsideScreen(double x, double y) const;
-  // Puts fingers down and delivers the Began touches of the tracked ones.
-  std::vector<Touches::Finger> touchDown(const std::vector<ios::Touch>& at);
-  void touchStep(const std::vector<Touches::Finger>& fingers, ios::TouchPhase phase,
-                 const std::vector<ios::Touch>& at);
-  // Ends every touch in progress, as the app stops taking them or the screen turns under them.
-  void cancelTouches();
-  void deliver(const std::vector<ios::Touch>& batch);
-  void tap(const command::Tap& tap, Reply reply);
-  void drag(const command::Drag& drag, Reply reply);
-  void multitouch(int fingers, Reply reply);
-  void screenshot(const ControlServer::Reply& reply);
-
-  // The screen in a window (window_mode.cpp).
-  void openWindow();
-  void showWindow();
-  void fitWindow();
-  void afterWindowDrawn();
-  void onShortcut(ScreenWindow::Shortcut shortcut);
-  void onPointer(ScreenWindow::Pointer pointer, double x, double y);
-  void saveScreenshotFile();
+  void deliverTouches(const std::vector<ios::Touch>& batch);
 
   DeviceConfig config_;
-  std::string documents_;
+  AppContainer container_;
+  Lifecycle lifecycle_;
+  ScreenGeometry geometry_;
+  TouchSynthesizer touches_;
+  ControlDispatch control_{*this};
   std::unique_ptr<RunLoop> loop_;
+  std::unique_ptr<TerminationSignal> terminationSignal_;
   std::unique_ptr<ControlServer> server_;
-  std::unique_ptr<ScreenWindow> window_;  // before the surface, which draws into it
+  std::unique_ptr<WindowMode> window_;  // before the surface, which draws into it
   std::unique_ptr<DisplaySurface> surface_;
   std::unique_ptr<ios::ApplicationDelegate> delegate_;
   std::vector<std::unique_ptr<DeviceWindow>> windows_;
   DeviceWindow* key_ = nullptr;
   DeviceGLView view_{*this};
 
-  ios::ApplicationState state_ = ios::ApplicationState::Inactive;
   bool dark_ = false;
-  DeviceOrientation orientation_ = DeviceOrientation::Portrait;
-  bool transitioning_ = false;
-  DeviceOrientation transitionTarget_ = DeviceOrientation::Portrait;
   RunLoop::Id displayLink_ = 0;
   bool launched_ = false;
 
@@ -167,21 +159,7 @@ class Device final : public ios::Application,
   bool notificationDelegateSet_ = false;
   bool permissionRequested_ = false;
 
-  std::uint64_t frames_ = 0;
-  // The frame screenshots are being sent of, while any is, and the present that showed it.
-  std::weak_ptr<const Pixels> lastShot_;
-  std::uint64_t lastShotFrame_ = 0;
-  std::optional<std::int64_t> firstPresentNs_, lastPresentNs_;
-  // When the app was last told of a trait change, and of a completed size transition.
-  std::optional<std::int64_t> lastTraitChangeNs_, lastTransitionEndNs_;
-  std::uint64_t screenUpdates_ = 0;
-  std::uint64_t touchesDelivered_ = 0;
-  Touches touches_;
-
-  double zoom_ = 1;  // window pixels per native pixel
-  // The mouse's, while button 1 is down (also once its touch was cancelled: that press is spent).
-  std::optional<Touches::Finger> pointerFinger_;
-  bool pointerLaunched_ = false;  // this press brought the app back; no touch
+  Counters counters_;
 };
 
 }  // namespace sim

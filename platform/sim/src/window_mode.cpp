@@ -1,6 +1,5 @@
-// The device shown in a desktop window (IOSSIM_WINDOW=1): the window follows the screen's
-// shape, its shortcuts and mouse act on the device as the control socket's requests do, and
-// closing it ends the device as `terminate` does.
+#include "window_mode.h"
+
 #include <sys/epoll.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "device.h"
 #include "screenshot_file.h"
+#include "window_framebuffers.h"
 
 namespace sim {
 namespace {
@@ -17,71 +17,74 @@ namespace {
 // window fits in either orientation. Never larger than the native pixels.
 constexpr double kScreenShare = 0.9;
 
-void ignoreReply(std::string) {}
-
 }  // namespace
 
-void Device::openWindow() {
+WindowMode::WindowMode(Device& device) : device_(device) {}
+
+std::unique_ptr<DisplaySurface> WindowMode::open() {
   ScreenWindow::Handlers handlers;
   handlers.shortcut = [this](ScreenWindow::Shortcut s) { onShortcut(s); };
   handlers.pointer = [this](ScreenWindow::Pointer p, double x, double y) { onPointer(p, x, y); };
   handlers.close = [this] {
     // As the terminate request: the app hears of it, then the process ends.
-    terminate();
-    exitProcess();
+    device_.request(Lifecycle::Request::Terminate);
+    device_.exitProcess();
   };
-  handlers.expose = [this] { showWindow(); };
+  handlers.expose = [this] { show(device_.state() == ios::ApplicationState::Background); };
   handlers.resized = [this](int width, int height) {
-    surface_->setWindowSize(width, height);
-    showWindow();
+    device_.surface()->setWindowSize(width, height);
+    show(device_.state() == ios::ApplicationState::Background);
   };
-  window_ = std::make_unique<ScreenWindow>(std::move(handlers), [this] {
-    if (server_) server_->unlinkPath();
-  });
+  window_ = std::make_unique<ScreenWindow>(std::move(handlers), [this] { device_.removeSocket(); });
 
-  const ios::Size native = nativeSize();
-  if (config_.zoom) {
-    zoom_ = *config_.zoom;
+  const ScreenGeometry& geometry = device_.geometry();
+  const ios::Size native = geometry.nativeSize();
+  if (device_.config().zoom) {
+    zoom_ = *device_.config().zoom;
   } else {
     const double room = kScreenShare * std::min(window_->screenWidth(), window_->screenHeight());
     zoom_ = std::clamp(room / std::max(native.width, native.height), kMinZoom, 1.0);
   }
-  const int width = pixelWidth(orientation_), height = pixelHeight(orientation_);
+  const int width = geometry.pixelWidth(), height = geometry.pixelHeight();
   WindowHost host;
   host.nativeDisplay = window_->nativeDisplay();
   host.createWindow = [this, width, height](int visual, int& w, int& h) {
     w = std::max(1, static_cast<int>(std::lround(width * zoom_)));
     h = std::max(1, static_cast<int>(std::lround(height * zoom_)));
-    return window_->create(visual, w, h, config_.type.name + " \u2014 iossim");
+    return window_->create(visual, w, h, device_.config().type.name + " \u2014 iossim");
   };
-  surface_ = std::make_unique<DisplaySurface>(width, height, host);
-  loop_->watchFd(window_->fd(), EPOLLIN, [this](std::uint32_t) { window_->dispatchEvents(); });
-  afterWindowDrawn();
+  auto surface =
+      std::make_unique<DisplaySurface>(std::make_unique<WindowFramebuffers>(host), width, height);
+  device_.loop().watchFd(window_->fd(), EPOLLIN,
+                         [this](std::uint32_t) { window_->dispatchEvents(); });
+  afterDrawn();
+  return surface;
 }
 
-void Device::showWindow() {
-  if (!window_ || !surface_) return;
+void WindowMode::show(bool homeScreen) {
+  DisplaySurface* surface = device_.surface();
+  if (surface == nullptr) return;
   try {
-    surface_->showInWindow(state_ == ios::ApplicationState::Background);
+    surface->showInWindow(homeScreen);
   } catch (const std::exception& e) {
-    fatal(e.what(), 1);
+    device_.fatal(e.what(), 1);
   }
-  afterWindowDrawn();
+  afterDrawn();
 }
 
-void Device::afterWindowDrawn() {
+void WindowMode::afterDrawn() {
   // A swap reads the server's replies, and with them any events that came first: those are
   // queued by now, and the connection will not turn readable for them again.
-  if (window_->hasEvents()) loop_->post([this] { window_->dispatchEvents(); });
+  if (window_->hasEvents()) device_.loop().post([this] { window_->dispatchEvents(); });
 }
 
-void Device::fitWindow() {
-  if (!window_) return;
-  window_->resize(std::max(1, static_cast<int>(std::lround(pixelWidth(orientation_) * zoom_))),
-                  std::max(1, static_cast<int>(std::lround(pixelHeight(orientation_) * zoom_))));
+void WindowMode::fit() {
+  const ScreenGeometry& geometry = device_.geometry();
+  window_->resize(std::max(1, static_cast<int>(std::lround(geometry.pixelWidth() * zoom_))),
+                  std::max(1, static_cast<int>(std::lround(geometry.pixelHeight() * zoom_))));
 }
 
-void Device::onShortcut(ScreenWindow::Shortcut shortcut) {
+void WindowMode::onShortcut(ScreenWindow::Shortcut shortcut) {
   using S = ScreenWindow::Shortcut;
   using O = DeviceOrientation;
   switch (shortcut) {
@@ -90,20 +93,21 @@ void Device::onShortcut(ScreenWindow::Shortcut shortcut) {
       // Counter-clockwise is to the left. Past landscape lies upside down, which this device's
       // screen does not take: it stays as it is, as an iPhone app does.
       const bool left = shortcut == S::RotateLeft;
-      const O from = transitioning_ ? transitionTarget_ : orientation_;
+      const O from = device_.geometry().heading();
       O to = from;
       if (from == O::Portrait) to = left ? O::LandscapeLeft : O::LandscapeRight;
       if (from == O::LandscapeLeft && !left) to = O::Portrait;
       if (from == O::LandscapeRight && left) to = O::Portrait;
       // A turn while one is in progress is refused, as the control request's would be.
-      if (to != from) rotate(to, ignoreReply);
+      if (to != from) device_.rotate(to);
       return;
     }
     case S::ToggleAppearance:
-      setAppearance(!dark_, ignoreReply);
+      device_.setAppearance(!device_.dark());
       return;
     case S::Home:
-      if (state_ != ios::ApplicationState::Background) enterBackground();
+      // Already at home: nothing to do.
+      device_.request(Lifecycle::Request::Home);
       return;
     case S::Screenshot:
       saveScreenshotFile();
@@ -111,45 +115,41 @@ void Device::onShortcut(ScreenWindow::Shortcut shortcut) {
   }
 }
 
-void Device::onPointer(ScreenWindow::Pointer pointer, double x, double y) {
+void WindowMode::onPointer(ScreenWindow::Pointer pointer, double x, double y) {
   using P = ScreenWindow::Pointer;
-  if (pointer == P::Down && state_ == ios::ApplicationState::Background) {
+  TouchSynthesizer& touches = device_.touches();
+  if (pointer == P::Down && device_.state() == ios::ApplicationState::Background) {
     // At home the app is all there is to tap: the click brings it back, and is no touch.
-    pointerLaunched_ = true;
-    enterForeground();
-    return;
-  }
-  if (pointerLaunched_) {
-    if (pointer == P::Up) pointerLaunched_ = false;
+    touches.pointerPressWithoutTouch();
+    device_.request(Lifecycle::Request::Launch);
     return;
   }
   // A drag that leaves the window goes on along its edge.
-  const ios::Size s = pointSize(orientation_);
+  const ios::Size s = device_.geometry().pointSize();
   const double px = std::clamp(x * s.width, 0.0, std::nextafter(s.width, 0.0));
   const double py = std::clamp(y * s.height, 0.0, std::nextafter(s.height, 0.0));
-  const std::vector<ios::Touch> at = {ios::Touch{0, ios::TouchPhase::Began, px, py}};
   switch (pointer) {
     case P::Down:
-      if (!pointerFinger_) pointerFinger_ = touchDown(at).front();
+      touches.pointerDown(px, py);
       return;
     case P::Move:
-      if (pointerFinger_) touchStep({*pointerFinger_}, ios::TouchPhase::Moved, at);
+      touches.pointerMove(px, py);
       return;
     case P::Up:
-      if (pointerFinger_) touchStep({*pointerFinger_}, ios::TouchPhase::Ended, at);
-      pointerFinger_.reset();
+      touches.pointerUp(px, py);
       return;
   }
 }
 
-void Device::saveScreenshotFile() {
-  if (!surface_ || !surface_->hasPresented()) {
+void WindowMode::saveScreenshotFile() {
+  DisplaySurface* surface = device_.surface();
+  if (surface == nullptr || !surface->hasPresented()) {
     std::fprintf(stderr, "iossim: no screenshot: nothing has been presented yet\n");
     std::fflush(stderr);
     return;
   }
   try {
-    const std::string path = saveScreenshot(surface_->readFront(), config_.type.name);
+    const std::string path = saveScreenshot(surface->readFront(), device_.config().type.name);
     std::printf("iossim: screenshot saved to %s\n", path.c_str());
     std::fflush(stdout);
   } catch (const std::exception& e) {

@@ -1,0 +1,46 @@
+// The control socket's requests carried out on the device, and what each is answered: the
+// parsed command is dispatched by an exhaustive visit, run through the device's parts, and
+// replied to once, at once or when its gesture is over. Every reply line and the status
+// record's JSON are made here, and only here.
+//
+// Screenshot readers of the same presented frame share one copy of it, held only while any of
+// them is still being sent.
+//
+// Owned by the device; runs on its main thread, as the control server hands requests over.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "control_server.h"
+#include "display_surface.h"
+#include "sim/control_command.h"
+
+namespace sim {
+
+class Device;
+
+class ControlDispatch {
+ public:
+  explicit ControlDispatch(Device& device) : device_(device) {}
+
+  // One request line, without its '\n'.
+  void handle(const std::string& line, ControlServer::Reply reply);
+
+ private:
+  using Reply = std::function<void(std::string)>;
+  void execute(const command::Command& command, const Reply& reply,
+               const ControlServer::Reply& rawReply);
+  void screenshot(const ControlServer::Reply& reply);
+  std::string statusJson() const;
+  std::string appearanceJson() const;
+
+  Device& device_;
+  // The frame screenshots are being sent of, while any is, and the present that showed it.
+  std::weak_ptr<const Pixels> lastShot_;
+  std::uint64_t lastShotFrame_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,104 @@
+#include "lifecycle.h"
+
+namespace sim {
+
+using State = ios::ApplicationState;
+
+const char* stateName(State s) {
+  switch (s) {
+    case State::Active:
+      return "active";
+    case State::Inactive:
+      return "inactive";
+    case State::Background:
+      break;
+  }
+  return "background";
+}
+
+void Lifecycle::finishLaunching(const Perform& perform) {
+  state_ = State::Inactive;
+  perform(Step::DidFinishLaunching);
+  perform(Step::StartDisplayLink);
+  becomeActive(perform);
+}
+
+std::optional<std::string> Lifecycle::refusal(Request r) const {
+  switch (r) {
+    case Request::Home:
+      if (state_ == State::Background) return "the app is already in the background";
+      break;
+    case Request::Launch:
+      if (state_ != State::Background) {
+        return std::string("the app is already in the foreground (") + stateName(state_) + ")";
+      }
+      break;
+    case Request::Resign:
+      if (state_ != State::Active) {
+        return std::string("the app is not active (") + stateName(state_) + ")";
+      }
+      break;
+    case Request::Activate:
+      if (state_ != State::Inactive) {
+        return std::string("the app is not inactive (") + stateName(state_) + ")";
+      }
+      break;
+    case Request::Terminate:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Lifecycle::request(Request r, const Perform& perform) {
+  if (auto refused = refusal(r)) return refused;
+  switch (r) {
+    case Request::Home:
+      enterBackground(perform);
+      break;
+    case Request::Launch:
+      enterForeground(perform);
+      break;
+    case Request::Resign:
+      resignActive(perform);
+      break;
+    case Request::Activate:
+      becomeActive(perform);
+      break;
+    case Request::Terminate:
+      perform(Step::WillTerminate);
+      break;
+  }
+  return std::nullopt;
+}
+
+void Lifecycle::becomeActive(const Perform& perform) {
+  state_ = State::Active;
+  perform(Step::DidBecomeActive);
+}
+
+void Lifecycle::resignActive(const Perform& perform) {
+  // The app takes no touches once it is no longer active: those in progress end first.
+  perform(Step::CancelTouches);
+  perform(Step::WillResignActive);
+  state_ = State::Inactive;
+}
+
+void Lifecycle::enterBackground(const Perform& perform) {
+  if (state_ == State::Active) resignActive(perform);
+  perform(Step::CancelTouches);  // any that began while it was inactive
+  perform(Step::StopDisplayLink);
+  state_ = State::Background;
+  perform(Step::ShowHomeScreen);
+  perform(Step::ForbidGL);
+  perform(Step::DidEnterBackground);
+}
+
+void Lifecycle::enterForeground(const Perform& perform) {
+  state_ = State::Inactive;
+  perform(Step::AllowGL);
+  perform(Step::ShowLastFrame);
+  perform(Step::StartDisplayLink);
+  becomeActive(perform);
+}
+
+}  // namespace sim

@@ -1,0 +1,44 @@
+// The device shown in a desktop window (IOSSIM_WINDOW=1): the window follows the screen's
+// shape at a fixed zoom, shows each presented frame (black for the home screen), and what a
+// person does to it acts on the device as the control socket's requests do: the shortcuts
+// rotate, switch the appearance, go home and save a screenshot; the mouse is one finger, or
+// brings the app back from the home screen; closing the window ends the device as `terminate`
+// does.
+//
+// Owned by the device, on its main thread, from the start of its run.
+#pragma once
+
+#include <memory>
+
+#include "display_surface.h"
+#include "screen_window.h"
+
+namespace sim {
+
+class Device;
+
+class WindowMode {
+ public:
+  explicit WindowMode(Device& device);
+
+  // Opens the window on $DISPLAY and returns the surface that draws into it. Throws
+  // std::runtime_error when the display or EGL fails.
+  std::unique_ptr<DisplaySurface> open();
+  // Draws the screen into the window again: the last presented frame, or black.
+  void show(bool homeScreen);
+  // The surface drew into the window.
+  void afterDrawn();
+  // The screen's shape changed: the window takes it.
+  void fit();
+
+ private:
+  void onShortcut(ScreenWindow::Shortcut shortcut);
+  void onPointer(ScreenWindow::Pointer pointer, double x, double y);
+  void saveScreenshotFile();
+
+  Device& device_;
+  std::unique_ptr<ScreenWindow> window_;
+  double zoom_ = 1;  // window pixels per native pixel
+};
+
+}  // namespace sim
