@@ -26,7 +26,7 @@
 namespace soak_test {
 namespace {
 
-using device_test::IossimSession;
+using test_support::IossimSession;
 using namespace std::chrono_literals;
 
 // The full run; the environment's SPRIG_SOAK_DIVISOR (default 50, 1 for the full run) divides it.
@@ -81,7 +81,7 @@ long rssKiB(int pid) {
 
 class Soak {
  public:
-  explicit Soak(const IossimSession& session) : socket_(session.home() + "/device.sock") {}
+  explicit Soak(const IossimSession& session) : socket_(session.state().socket()) {}
 
   // Fails the test (not fatally) unless the reply starts with "ok"; returns the reply.
   std::string ok(const std::string& line) {
@@ -181,7 +181,7 @@ TEST(Soak, InterleavedUseLeavesTheAppAliveQuietAndOnTheGreeting) {
   ASSERT_GT(steps, kWarmUpSteps) << "SPRIG_SOAK_DIVISOR leaves no run after the warm-up";
 
   IossimSession session;
-  const device_test::Result boot = session.iossim({"boot", HELLO_BINARY});
+  const test_support::Result boot = session.iossim({"boot", HELLO_BINARY});
   ASSERT_EQ(boot.exitCode, 0) << boot.err;
   Soak soak(session);
   const int pid = soak.status().value("pid", 0);
@@ -197,7 +197,7 @@ TEST(Soak, InterleavedUseLeavesTheAppAliveQuietAndOnTheGreeting) {
   ASSERT_EQ(soak.failures(), 0);
   soak.awaitIdle();
 
-  ASSERT_TRUE(device_test::processAlive(pid));
+  ASSERT_TRUE(test_support::processAlive(pid));
   const nlohmann::json status = soak.status();
   EXPECT_EQ(status.value("state", ""), "active");
   EXPECT_EQ(status.value("appearance", ""), soak.dark() ? "dark" : "light");
@@ -219,7 +219,7 @@ TEST(Soak, InterleavedUseLeavesTheAppAliveQuietAndOnTheGreeting) {
   EXPECT_EQ(greeting_test::checkGreeting(session.screenshot(), box,
                                          soak.dark() ? greeting_test::kDark : greeting_test::kLight),
             "");
-  EXPECT_EQ(device_test::readFile(session.home() + "/stderr.log"), "");
+  EXPECT_EQ(test_support::readFile(session.state().stderrLog()), "");
 }
 
 }  // namespace
