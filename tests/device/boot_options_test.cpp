@@ -13,6 +13,12 @@
 namespace device_test {
 namespace {
 
+using test_support::Image;
+using test_support::IossimSession;
+using test_support::readFile;
+using test_support::readPng;
+using test_support::Result;
+using test_support::Rgba;
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
@@ -113,7 +119,7 @@ TEST(BootOptions, TheAppSeesOnlyItsOwnEnvironment) {
     EXPECT_TRUE(allowed.count(name) || handedOver(name)) << name << " leaked";
   for (const char* needed : {"IOSSIM_DEVICE", "IOSSIM_SOCKET", "IOSSIM_CONTAINER", "PATH"})
     EXPECT_TRUE(env.count(needed)) << needed;
-  EXPECT_EQ(env["IOSSIM_SOCKET"], s.home() + "/device.sock");
+  EXPECT_EQ(env["IOSSIM_SOCKET"], s.state().socket());
   // The GPU driver keeps its shader cache with the device, not in the user's home.
   EXPECT_EQ(env["MESA_SHADER_CACHE_DIR"], s.home());
 }

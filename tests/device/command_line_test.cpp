@@ -14,6 +14,8 @@
 namespace device_test {
 namespace {
 
+using test_support::IossimSession;
+using test_support::Result;
 using Args = std::vector<std::string>;
 
 size_t lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
@@ -152,7 +154,7 @@ std::string rawRequest(const std::string& socketPath, const std::string& request
 TEST(CommandLine, TheDeviceAnswersMalformedRequestsWithErrorsAndGoesOn) {
   IossimSession s;
   s.bootProbe();
-  const std::string socketPath = s.home() + "/device.sock";
+  const std::string socketPath = s.state().socket();
   const std::string malformed[] = {
       "\n",          "frobnicate\n",   "status now\n",      "rotate  portrait\n", " home\n",
       "touch 1 2\n", "touch 1 2 -4\n", "appearance \x01\n", "multitouch 1.5\n",
@@ -187,7 +189,7 @@ TEST(CommandLine, HelpExplainsEveryCommand) {
     // --help after a command is the same, and never runs it.
     EXPECT_EQ(s.iossim({command, "--help"}).out, help.out);
   }
-  EXPECT_FALSE(std::filesystem::exists(s.home() + "/device.json"));
+  EXPECT_FALSE(std::filesystem::exists(s.state().record()));
 }
 
 TEST(CommandLine, ListsTheBuiltInDeviceTypes) {

@@ -19,6 +19,11 @@
 namespace device_test {
 namespace {
 
+using test_support::IossimSession;
+using test_support::processAlive;
+using test_support::readFile;
+using test_support::Result;
+using test_support::StateFolderPaths;
 namespace fs = std::filesystem;
 
 void write(const std::string& path, const std::string& text) {
@@ -191,32 +196,33 @@ std::map<std::string, std::string> snapshot(const std::string& root) {
 
 struct KeptContent {
   std::string name;
-  std::function<void(const std::string& home)> make;
-  bool boots;  // the boot goes ahead beside it; else it is refused, naming `inError`
-  std::string inError;
+  std::function<void(const StateFolderPaths& home)> make;
+  bool boots;  // the boot goes ahead beside it; else it is refused, naming `refused`
+  std::function<std::string(const StateFolderPaths& home)> refused;
 };
 
 const KeptContent kKept[] = {
     {"UsersContainer",
-     [](const std::string& h) {
-       fs::create_directories(h + "/container/w");
-       write(h + "/container/w/f", "data");
+     [](const StateFolderPaths& h) {
+       fs::create_directories(h.container() + "/w");
+       write(h.container() + "/w/f", "data");
      },
-     false, "/container was not made by iossim"},
-    {"UsersStdoutLog", [](const std::string& h) { write(h + "/stdout.log", "my notes\n"); }, false,
-     "/stdout.log was not made by iossim"},
-    {"UsersStderrLog", [](const std::string& h) { write(h + "/stderr.log", "my notes\n"); }, false,
-     "/stderr.log was not made by iossim"},
-    {"UsersLockFile", [](const std::string& h) { write(h + "/lock", "my lock\n"); }, true, ""},
+     false, &StateFolderPaths::container},
+    {"UsersStdoutLog", [](const StateFolderPaths& h) { write(h.stdoutLog(), "my notes\n"); }, false,
+     &StateFolderPaths::stdoutLog},
+    {"UsersStderrLog", [](const StateFolderPaths& h) { write(h.stderrLog(), "my notes\n"); }, false,
+     &StateFolderPaths::stderrLog},
+    {"UsersLockFile", [](const StateFolderPaths& h) { write(h.lock(), "my lock\n"); }, true,
+     nullptr},
     {"FolderWhereTheRecordIsWritten",
-     [](const std::string& h) { fs::create_directory(h + "/device.json.new"); }, true, ""},
+     [](const StateFolderPaths& h) { fs::create_directory(h.record() + ".new"); }, true, nullptr},
     {"UnrelatedFiles",
-     [](const std::string& h) {
-       write(h + "/notes.txt", "keep");
-       fs::create_directory(h + "/project");
-       write(h + "/project/main.cpp", "int main() {}");
+     [](const StateFolderPaths& h) {
+       write(h.folder() + "/notes.txt", "keep");
+       fs::create_directory(h.folder() + "/project");
+       write(h.folder() + "/project/main.cpp", "int main() {}");
      },
-     true, ""},
+     true, nullptr},
 };
 
 class StateFolderContent : public testing::TestWithParam<KeptContent> {};
@@ -226,7 +232,7 @@ TEST_P(StateFolderContent, BootKeepsWhatItDidNotMake) {
   IossimSession s;
   fs::create_directory(s.home());
   fs::permissions(s.home(), fs::perms::owner_all);
-  c.make(s.home());
+  c.make(s.state());
   const auto before = snapshot(s.home());
 
   Result r = s.iossim({"boot", IossimSession::probePath()});
@@ -238,8 +244,9 @@ TEST_P(StateFolderContent, BootKeepsWhatItDidNotMake) {
     ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
   } else {
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "iossim: " + s.home() + c.inError +
-                         ", which leaves it as it is: move it away, or pick another IOSSIM_HOME\n");
+    EXPECT_EQ(r.err, "iossim: " + c.refused(s.state()) +
+                         " was not made by iossim, which leaves it as it is: move it away, or pick "
+                         "another IOSSIM_HOME\n");
     EXPECT_EQ(s.iossim({"status"}).err, "iossim: no device is booted\n");
   }
   const auto after = snapshot(s.home());
@@ -257,20 +264,20 @@ INSTANTIATE_TEST_SUITE_P(Table, StateFolderContent, testing::ValuesIn(kKept),
 TEST(StateFolder, BootClearsOnlyWhatItMade) {
   IossimSession s;
   s.bootProbe();
-  const std::string container = s.home() + "/container";
+  const std::string container = s.state().container();
   write(container + "/Documents/old", "x");
   write(container + "/Library", "x");
   ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
-  ASSERT_NE(readFile(s.home() + "/stdout.log"), "");
+  ASSERT_NE(readFile(s.state().stdoutLog()), "");
   s.bootProbe();
   EXPECT_EQ(snapshot(container), (std::map<std::string, std::string>{{"Documents", "<folder>"}}));
-  EXPECT_EQ(readFile(s.home() + "/stdout.log").find("probe: didFinishLaunching"),
-            readFile(s.home() + "/stdout.log").rfind("probe: didFinishLaunching"))
+  EXPECT_EQ(readFile(s.state().stdoutLog()).find("probe: didFinishLaunching"),
+            readFile(s.state().stdoutLog()).rfind("probe: didFinishLaunching"))
       << "the old console was kept";
   // The GPU driver's cache is kept with the device, from one boot to the next.
   EXPECT_TRUE(fs::is_directory(s.home() + "/mesa_shader_cache"));
   // A record that iossim did not write is not removed: the shutdown says so.
-  const std::string record = s.home() + "/device.json";
+  const std::string record = s.state().record();
   const std::string text = readFile(record);
   fs::remove(record);
   write(record, text);
@@ -335,7 +342,7 @@ std::vector<int> appsOf(const std::string& home) {
   // Entries of /proc/PID/environ are each ended by a NUL; one more in front makes every entry
   // "\0NAME=value\0".
   const std::string wanted =
-      std::string(1, '\0') + "IOSSIM_SOCKET=" + home + "/device.sock" + '\0';
+      std::string(1, '\0') + "IOSSIM_SOCKET=" + StateFolderPaths(home).socket() + '\0';
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -381,7 +388,7 @@ TEST(BootFailure, TheAppStartedIsEndedBeforeBootReports) {
     r = s.iossim({"boot", IossimSession::probePath()});
   }
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("cannot write " + s.home() + "/device.json: File too large"),
+  EXPECT_NE(r.err.find("cannot write " + s.state().record() + ": File too large"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(appsOf(s.home()), std::vector<int>{}) << "the app runs on, unreachable";

@@ -9,6 +9,8 @@
 namespace device_test {
 namespace {
 
+using test_support::IossimSession;
+using test_support::Result;
 using Lines = std::vector<std::string>;
 
 // Fingers per phase over the "touches N phase..." lines after the first `seen` callbacks.

@@ -11,6 +11,11 @@
 namespace device_test {
 namespace {
 
+using test_support::Image;
+using test_support::IossimSession;
+using test_support::processAlive;
+using test_support::Result;
+using test_support::Rgba;
 using Lines = std::vector<std::string>;
 
 // The callbacks that arrived after the first `seen` ones.
@@ -126,8 +131,8 @@ TEST(Lifecycle, ShutdownLeavesNoProcessAndNoDevice) {
   Result r = s.iossim({"shutdown"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(processAlive(pid));
-  EXPECT_FALSE(std::filesystem::exists(s.home() + "/device.sock"));
-  EXPECT_FALSE(std::filesystem::exists(s.home() + "/device.json"));
+  EXPECT_FALSE(std::filesystem::exists(s.state().socket()));
+  EXPECT_FALSE(std::filesystem::exists(s.state().record()));
   r = s.iossim({"status"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "iossim: no device is booted\n");

@@ -21,6 +21,7 @@
 namespace device_test {
 namespace {
 
+using test_support::IossimSession;
 // Runs `attempt` in a child process that has become `nobody`; the errno it returns (0: the
 // attempt succeeded), or -1 when the child could not change user.
 int errnoAsNobody(const std::function<int()>& attempt) {
@@ -60,7 +61,7 @@ TEST(Owner, AnotherUserCanNeitherConnectNorReadTheStateFolder) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   IossimSession s;
   s.bootProbe();
-  const std::string socketPath = s.home() + "/device.sock";
+  const std::string socketPath = s.state().socket();
 
   struct stat st {};
   ASSERT_EQ(stat(s.home().c_str(), &st), 0);
@@ -88,8 +89,8 @@ TEST(Owner, AnotherUserCanNeitherConnectNorReadTheStateFolder) {
          closedir(d);
          return 0;
        }},
-      {"read the boot record", [&] { return openToRead(s.home() + "/device.json"); }},
-      {"read the app's console", [&] { return openToRead(s.home() + "/stdout.log"); }},
+      {"read the boot record", [&] { return openToRead(s.state().record()); }},
+      {"read the app's console", [&] { return openToRead(s.state().stdoutLog()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,6 +9,11 @@
 namespace device_test {
 namespace {
 
+using test_support::Image;
+using test_support::IossimSession;
+using test_support::readPng;
+using test_support::Result;
+using test_support::Rgba;
 using Lines = std::vector<std::string>;
 
 struct Insets {

@@ -40,11 +40,11 @@ TextBox expectedTextBox(double s, int insetLeftPx, int insetTopPx) {
   return box;
 }
 
-std::string checkGreeting(const device_test::Image& shot, const TextBox& box, Gray colours,
+std::string checkGreeting(const test_support::Image& shot, const TextBox& box, Gray colours,
                           IgnoredRows ignored) {
   std::ostringstream problems;
   int reported = 0;
-  auto report = [&](int x, int y, const device_test::Rgba& p, const char* what) {
+  auto report = [&](int x, int y, const test_support::Rgba& p, const char* what) {
     if (reported++ < 5) {
       problems << what << " at (" << x << "," << y << "): " << int(p.r) << "," << int(p.g) << ","
                << int(p.b) << "," << int(p.a) << "\n";
@@ -52,15 +52,15 @@ std::string checkGreeting(const device_test::Image& shot, const TextBox& box, Gr
   };
   const int lo = std::min(colours.background, colours.foreground);
   const int hi = std::max(colours.background, colours.foreground);
-  const device_test::Rgba bg{static_cast<std::uint8_t>(colours.background),
-                             static_cast<std::uint8_t>(colours.background),
-                             static_cast<std::uint8_t>(colours.background), 255};
+  const test_support::Rgba bg{static_cast<std::uint8_t>(colours.background),
+                              static_cast<std::uint8_t>(colours.background),
+                              static_cast<std::uint8_t>(colours.background), 255};
   int inkBelowBaseline = 0;
   int strongInkAboveBaseline = 0;
   int inkPixels = 0;
   for (int y = ignored.top; y < shot.height - ignored.bottom; ++y) {
     for (int x = 0; x < shot.width; ++x) {
-      const device_test::Rgba p = shot.at(x, y);
+      const test_support::Rgba p = shot.at(x, y);
       const bool inside =
           x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
       if (!inside) {
@@ -99,7 +99,7 @@ ExpectedScreen expectedScreen(const DeviceGeometry& device, bool landscape) {
   return screen;
 }
 
-std::string checkScreenshot(const device_test::Image& shot, const DeviceGeometry& device,
+std::string checkScreenshot(const test_support::Image& shot, const DeviceGeometry& device,
                             bool landscape, Gray colours, bool ignoreSystemBars) {
   const ExpectedScreen screen = expectedScreen(device, landscape);
   if (shot.width != screen.width || shot.height != screen.height) {

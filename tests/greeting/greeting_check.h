@@ -57,7 +57,7 @@ struct IgnoredRows {
 // Checks the whole screenshot; returns "" when it is the greeting screen, else what is wrong.
 // Every pixel outside `box` is exactly the background; every pixel inside lies on the blend
 // from background to foreground; ink reaches the baseline and nothing is drawn below it.
-std::string checkGreeting(const device_test::Image& shot, const TextBox& box, Gray colours,
+std::string checkGreeting(const test_support::Image& shot, const TextBox& box, Gray colours,
                           IgnoredRows ignored = {});
 
 // The screen of `device`, held in landscape or not.
@@ -72,7 +72,7 @@ ExpectedScreen expectedScreen(const DeviceGeometry& device, bool landscape);
 
 // Checks a screenshot of `device`: its size, then checkGreeting, leaving out the system bars'
 // rows when `ignoreSystemBars`. Returns "" or what is wrong.
-std::string checkScreenshot(const device_test::Image& shot, const DeviceGeometry& device,
+std::string checkScreenshot(const test_support::Image& shot, const DeviceGeometry& device,
                             bool landscape, Gray colours, bool ignoreSystemBars);
 
 }  // namespace greeting_test

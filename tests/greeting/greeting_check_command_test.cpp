@@ -22,9 +22,9 @@ extern char** environ;
 namespace greeting_test {
 namespace {
 
-using device_test::Image;
-using device_test::IossimSession;
-using device_test::Result;
+using test_support::Image;
+using test_support::IossimSession;
+using test_support::Result;
 
 // Runs greeting_check with `args`; its stdout and stderr pass through files in `work`.
 Result greetingCheck(const std::string& work, const std::vector<std::string>& args) {
@@ -47,8 +47,8 @@ Result greetingCheck(const std::string& work, const std::vector<std::string>& ar
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = device_test::readFile(outPath);
-  result.err = device_test::readFile(errPath);
+  result.out = test_support::readFile(outPath);
+  result.err = test_support::readFile(errPath);
   return result;
 }
 
@@ -121,7 +121,7 @@ const Edit kEdits[] = {
     {"one pixel of the text tinted",
      [](Image& i, const ExpectedScreen& s) {
        const int x = s.box.x + s.box.width / 2, y = s.box.y + s.box.height / 2;
-       const device_test::Rgba p = i.at(x, y);
+       const test_support::Rgba p = i.at(x, y);
        paint(i, x, y, p.r == 255 ? 254 : p.r + 1, p.g, p.b);
      },
      1, 1},
@@ -149,7 +149,7 @@ TEST_P(GreetingCheckCommand, TellsTheGreetingFromEveryChangedScreenshot) {
   const std::string saved = session.work() + "/saved.png";
   const Result shoot = session.iossim({"io", "screenshot", saved});
   ASSERT_EQ(shoot.exitCode, 0) << shoot.err;
-  const Image shot = device_test::readPng(saved);
+  const Image shot = test_support::readPng(saved);
   const ExpectedScreen screen =
       expectedScreen(*findDeviceGeometry(c.device), std::string(c.orientation) != "portrait");
   ASSERT_GT(screen.systemBars.top, 0);
@@ -162,7 +162,7 @@ TEST_P(GreetingCheckCommand, TellsTheGreetingFromEveryChangedScreenshot) {
     SCOPED_TRACE(edit.what);
     Image image = shot;
     edit.apply(image, screen);
-    device_test::writePng(image, edited);
+    test_support::writePng(image, edited);
     for (const bool ignoring : {false, true}) {
       std::vector<std::string> args = options;
       if (ignoring) args.push_back("--ignore-system-bars");

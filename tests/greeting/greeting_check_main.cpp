@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
     return usageError("--appearance dark or --appearance light is needed");
   }
 
-  device_test::Image shot;
+  test_support::Image shot;
   try {
-    shot = device_test::readPng(options.png);
+    shot = test_support::readPng(options.png);
   } catch (const std::exception& e) {
     std::cerr << "greeting_check: " << e.what() << "\n";
     return 2;

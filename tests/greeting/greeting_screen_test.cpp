@@ -12,8 +12,8 @@
 namespace greeting_test {
 namespace {
 
-using device_test::IossimSession;
-using device_test::Result;
+using test_support::IossimSession;
+using test_support::Result;
 
 struct LaunchCase {
   DeviceGeometry device;
@@ -49,7 +49,7 @@ TEST_P(GreetingAtLaunch, ShowsExactlyTheGreeting) {
                                       c.orientation, "--appearance", c.appearance, HELLO_BINARY});
   ASSERT_EQ(boot.exitCode, 0) << boot.err;
 
-  const device_test::Image shot = session.screenshot();
+  const test_support::Image shot = session.screenshot();
   const bool landscape = std::string(c.orientation) != "portrait";
   const Insets& in = landscape ? c.device.landscape : c.device.portrait;
   const TextBox box =
@@ -62,7 +62,8 @@ TEST_P(GreetingAtLaunch, ShowsExactlyTheGreeting) {
   EXPECT_EQ(status["frames"], 1) << "one frame at launch, then nothing until something changes";
   EXPECT_EQ(status["notification_permission_requested"], false);
   EXPECT_EQ(status["notification_delegate_set"], true);
-  EXPECT_EQ(device_test::readFile(session.home() + "/stderr.log"), "") << "a normal start logs nothing";
+  EXPECT_EQ(test_support::readFile(session.state().stderrLog()), "")
+      << "a normal start logs nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, GreetingAtLaunch, testing::ValuesIn(launchCases()), caseName);
@@ -85,7 +86,7 @@ TEST(GreetingAtLaunchFromDeviceFile, IpadModelAtScale3UsesTwoAndAHalf) {
     "insets": {"portrait": {"top": 24, "bottom": 20}, "landscape": {"top": 24, "bottom": 20}}})";
   const Result boot = session.iossim({"boot", "--device-file", file, HELLO_BINARY});
   ASSERT_EQ(boot.exitCode, 0) << boot.err;
-  const device_test::Image shot = session.screenshot();
+  const test_support::Image shot = session.screenshot();
   EXPECT_EQ(shot.width, 2502);
   EXPECT_EQ(shot.height, 3582);
   const TextBox box = expectedTextBox(2.5, 0, 72);

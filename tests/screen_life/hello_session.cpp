@@ -13,12 +13,12 @@ void HelloSession::boot(const std::vector<std::string>& options,
   std::vector<std::string> args = {"boot"};
   args.insert(args.end(), options.begin(), options.end());
   args.push_back(HELLO_BINARY);
-  const device_test::Result r = iossim(args, env);
+  const test_support::Result r = iossim(args, env);
   ASSERT_EQ(r.exitCode, 0) << r.err;
 }
 
 void HelloSession::run(const std::vector<std::string>& args) const {
-  const device_test::Result r = iossim(args);
+  const test_support::Result r = iossim(args);
   ASSERT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
 }
 
@@ -40,7 +40,7 @@ bool HelloSession::waitForStatus(const std::string& key, const std::string& valu
   });
 }
 
-std::string HelloSession::appStderr() const { return device_test::readFile(home() + "/stderr.log"); }
+std::string HelloSession::appStderr() const { return test_support::readFile(state().stderrLog()); }
 
 std::string HelloSession::containerWithSettings(const std::string& settings) const {
   const std::string container = work() + "/container";

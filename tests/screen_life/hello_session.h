@@ -9,7 +9,7 @@
 
 namespace screen_life_test {
 
-class HelloSession : public device_test::IossimSession {
+class HelloSession : public test_support::IossimSession {
  public:
   // Boots hello; `container` (when not empty) is the app's data container.
   void boot(const std::vector<std::string>& options = {},

@@ -78,7 +78,7 @@ TEST(Rotation, OldLayoutStaysUntilTheTransitionCompletes) {
   s.boot();
   const int frames = s.frames();
   s.run({"rotate", "landscape-left"});
-  const device_test::Image during = s.screenshot();
+  const test_support::Image during = s.screenshot();
   // One reading: the transition may end between two.
   const nlohmann::json status = s.status();
   if (status.value("transitioning", false)) {
@@ -102,7 +102,7 @@ TEST(Rotation, OldLayoutStaysUntilTheTransitionCompletes) {
 TEST(Touches, ChangeNothing) {
   HelloSession s;
   s.boot();
-  const device_test::Image before = s.screenshot();
+  const test_support::Image before = s.screenshot();
   const int frames = s.frames();
   s.run({"touch", "60", "70"});
   s.run({"touch", "60", "70"});

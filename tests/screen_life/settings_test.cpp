@@ -79,11 +79,11 @@ TEST(Fonts, AnUnreadableFontIsReportedForEachStyleAndThemeAndTheGreetingStillDra
 TEST(Fonts, AnotherRegularFontChangesTheLook) {
   HelloSession plain;
   plain.boot();
-  const device_test::Image before = plain.screenshot();
+  const test_support::Image before = plain.screenshot();
 
   HelloSession liberation;
   liberation.boot({}, {std::string("IOSSIM_CHILD_SPRIG_FONT=") + LIBERATION_SANS_REGULAR});
-  const device_test::Image after = liberation.screenshot();
+  const test_support::Image after = liberation.screenshot();
   EXPECT_EQ(liberation.appStderr(), "");
   ASSERT_EQ(after.width, before.width);
   EXPECT_NE(after.rgba, before.rgba);
@@ -95,7 +95,7 @@ TEST(Fonts, AnotherRegularFontChangesTheLook) {
     for (int x = box.x; x < box.x + 2 * box.width; ++x) ink += after.at(x, y).r < 128;
   }
   EXPECT_GT(ink, 500);
-  EXPECT_EQ(after.at(box.x - 1, box.y - 1), (device_test::Rgba{255, 255, 255, 255}));
+  EXPECT_EQ(after.at(box.x - 1, box.y - 1), (test_support::Rgba{255, 255, 255, 255}));
 }
 
 // Names, sizes and modification times of everything in a folder.

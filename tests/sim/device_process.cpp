@@ -53,12 +53,8 @@ int count(const std::string& haystack, const std::string& needle) {
   return n;
 }
 
-DeviceProcess::DeviceProcess(Env env, bool withSocket) {
-  char pattern[] = "/tmp/sim-device-test-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
-  folder_ = pattern;
-  socket_ = folder_ + "/control.sock";
-  container_ = folder_ + "/container";
+DeviceProcess::DeviceProcess(Env env, bool withSocket)
+    : socket_(folder_ / "control.sock"), container_(folder_ / "container") {
   std::filesystem::create_directories(container_ + "/Documents");
   if (withSocket) env.emplace(launch::kSocket, socket_);
   env.emplace(launch::kContainer, container_);
@@ -96,8 +92,6 @@ DeviceProcess::~DeviceProcess() {
   }
   if (consoleReader_.joinable()) consoleReader_.join();
   close(consoleFd_);
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
 }
 
 void DeviceProcess::waitForSocket() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "scratch_folder.h"
 #include "sim/control_client.h"
 
 namespace sim::test {
@@ -46,7 +47,8 @@ class DeviceProcess {
   void waitForSocket();
   // Appends what the pipe holds now; false once it is closed. Called with consoleMutex_ held.
   bool drainConsole() const;
-  std::string folder_, socket_, container_;
+  test_support::ScratchFolder folder_{"sim-device-test"};  // the socket and the container
+  std::string socket_, container_;
   pid_t pid_ = -1;
   bool exited_ = false;
   int exitStatus_ = 0;

@@ -24,7 +24,7 @@
 namespace soak_test {
 namespace {
 
-using device_test::IossimSession;
+using test_support::IossimSession;
 using namespace std::chrono_literals;
 
 // The full run; the environment's SPRIG_SOAK_DIVISOR (default 50, 1 for the full run) divides it.
@@ -54,7 +54,7 @@ long rssKiB(int pid) {
 
 class Soak {
  public:
-  explicit Soak(const IossimSession& session) : device_(session.home() + "/device.sock") {}
+  explicit Soak(const IossimSession& session) : device_(session.state().socket()) {}
 
   // Fails the test (not fatally) unless the reply is ok; returns the reply.
   sim::reply::Reply ok(const sim::command::Command& request) {
@@ -159,7 +159,7 @@ TEST(Soak, InterleavedUseLeavesTheAppAliveQuietAndOnTheGreeting) {
   ASSERT_GT(steps, kWarmUpSteps) << "SPRIG_SOAK_DIVISOR leaves no run after the warm-up";
 
   IossimSession session;
-  const device_test::Result boot = session.iossim({"boot", HELLO_BINARY});
+  const test_support::Result boot = session.iossim({"boot", HELLO_BINARY});
   ASSERT_EQ(boot.exitCode, 0) << boot.err;
   Soak soak(session);
   const int pid = soak.status().pid;
@@ -175,7 +175,7 @@ TEST(Soak, InterleavedUseLeavesTheAppAliveQuietAndOnTheGreeting) {
   ASSERT_EQ(soak.failures(), 0);
   soak.awaitIdle();
 
-  ASSERT_TRUE(device_test::processAlive(pid));
+  ASSERT_TRUE(test_support::processAlive(pid));
   const sim::DeviceStatus status = soak.status();
   EXPECT_EQ(status.state, sim::AppState::Active);
   EXPECT_EQ(status.dark, soak.dark());
@@ -197,7 +197,7 @@ TEST(Soak, InterleavedUseLeavesTheAppAliveQuietAndOnTheGreeting) {
   EXPECT_EQ(greeting_test::checkGreeting(session.screenshot(), box,
                                          soak.dark() ? greeting_test::kDark : greeting_test::kLight),
             "");
-  EXPECT_EQ(device_test::readFile(session.home() + "/stderr.log"), "");
+  EXPECT_EQ(test_support::readFile(session.state().stderrLog()), "");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace device_test {
+namespace test_support {
 
 Image readPng(const std::string& path) {
   png_image png{};
@@ -34,4 +34,4 @@ void writePng(const Image& image, const std::string& path) {
     throw std::runtime_error("cannot write " + path + ": " + png.message);
 }
 
-}  // namespace device_test
+}  // namespace test_support

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace device_test {
+namespace test_support {
 
 struct Rgba {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -30,4 +30,4 @@ Image readPng(const std::string& path);
 // An RGBA8 PNG of `image`. Throws std::runtime_error when the file cannot be written.
 void writePng(const Image& image, const std::string& path);
 
-}  // namespace device_test
+}  // namespace test_support

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
 #include "text/embedded_font.h"
+#include "text_helpers.h"
 
 namespace sprig {
 namespace {

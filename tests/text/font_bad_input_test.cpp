@@ -15,8 +15,10 @@
 #include <optional>
 #include <string>
 
-#include "test_support.h"
+#include "error_capture.h"
+#include "scratch_folder.h"
 #include "text/text_engine.h"
+#include "text_helpers.h"
 
 namespace sprig {
 namespace {
@@ -40,27 +42,27 @@ std::string causeOf(const std::vector<std::string>& entries) {
 struct PathCase {
   const char* name;
   // Makes what the setting names in `folder`; returns the setting's value.
-  std::function<std::string(const test::ScratchFolder& folder)> make;
+  std::function<std::string(const test_support::ScratchFolder& folder)> make;
   const char* cause;  // after "<path>: ", or "" when nothing is logged
 };
 
 TEST(FontBadInput, OddPathsLogExactlyTheCauseAndKeepTheBuiltInFont) {
   const PathCase cases[] = {
       {"symlink loop",
-       [](const test::ScratchFolder& f) {
+       [](const test_support::ScratchFolder& f) {
          symlink((f / "Loop-Regular.ttf").c_str(), (f / "Loop-Regular.ttf").c_str());
          return f / "Loop-Regular.ttf";
        },
        "Too many levels of symbolic links"},
       {"dangling symlink",
-       [](const test::ScratchFolder& f) {
+       [](const test_support::ScratchFolder& f) {
          symlink((f / "Gone.ttf").c_str(), (f / "Dangling-Regular.ttf").c_str());
          return f / "Dangling-Regular.ttf";
        },
        "No such file or directory"},
       // Opening a FIFO would wait for a writer that never comes.
       {"a FIFO",
-       [](const test::ScratchFolder& f) {
+       [](const test_support::ScratchFolder& f) {
          mkfifo((f / "Pipe-Regular.ttf").c_str(), 0600);
          return f / "Pipe-Regular.ttf";
        },
@@ -68,30 +70,30 @@ TEST(FontBadInput, OddPathsLogExactlyTheCauseAndKeepTheBuiltInFont) {
       // Made in the folder, a device that reads as zeros: only root may make one; for others the
       // case is left out.
       {"a device",
-       [](const test::ScratchFolder& f) {
+       [](const test_support::ScratchFolder& f) {
          const bool made =
              mknod((f / "Zero-Regular.ttf").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
          return made ? f / "Zero-Regular.ttf" : std::string();
        },
        "not a regular file"},
       {"a folder on the way",
-       [](const test::ScratchFolder& f) {
+       [](const test_support::ScratchFolder& f) {
          test::writeFile(f / "File", {'x'});
          return f / "File/Font-Regular.ttf";
        },
        "Not a directory"},
       {"a relative path that is not there",
-       [](const test::ScratchFolder&) { return std::string("no-such-Regular.ttf"); },
+       [](const test_support::ScratchFolder&) { return std::string("no-such-Regular.ttf"); },
        "No such file or directory"},
   };
   TextEngine plain;
   const TextMetrics builtin = plain.measure(kGreeting, kTextSize, TextStyle::Regular);
   for (const PathCase& c : cases) {
     SCOPED_TRACE(c.name);
-    test::ScratchFolder folder;
+    test_support::ScratchFolder folder;
     const std::string path = c.make(folder);
     if (path.empty()) continue;
-    test::ErrorCapture errors;
+    test_support::ErrorCapture errors;
     TextEngine engine;
     // The monospace setting names one font, where the regular one would name four.
     engine.setFonts({"", path});
@@ -101,7 +103,7 @@ TEST(FontBadInput, OddPathsLogExactlyTheCauseAndKeepTheBuiltInFont) {
 }
 
 TEST(FontBadInput, AnEmptySettingIsNoFontAndNoError) {
-  test::ErrorCapture errors;
+  test_support::ErrorCapture errors;
   TextEngine engine;
   engine.setFonts({"", ""});
   TextEngine plain;
@@ -122,14 +124,14 @@ std::optional<std::uint64_t> bytesReadByThisProcess() {
 // FreeType reads the file as it needs it: a file that is not a font costs its first bytes,
 // however large it is. Sparse, the file takes no room on the disk.
 TEST(FontBadInput, ALargeFileThatIsNotAFontIsRefusedAfterItsFirstBytes) {
-  test::ScratchFolder folder;
+  test_support::ScratchFolder folder;
   const std::string path = folder / "big.ttf";
   test::writeFile(path, {});
   std::filesystem::resize_file(path, 255u << 20);
   TextEngine plain;
   const TextMetrics builtin = plain.measure(kGreeting, kTextSize, TextStyle::Regular);
 
-  test::ErrorCapture errors;
+  test_support::ErrorCapture errors;
   TextEngine engine;
   const std::optional<std::uint64_t> before = bytesReadByThisProcess();
   engine.setFonts({"", path});
@@ -145,7 +147,7 @@ TEST(FontBadInput, ALargeFileThatIsNotAFontIsRefusedAfterItsFirstBytes) {
 TEST(FontBadInput, AFontItsReaderMayNotOpenIsAnError) {
   const passwd* nobody = getpwnam("nobody");
   if (geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root and a `nobody` user";
-  test::ScratchFolder folder;
+  test_support::ScratchFolder folder;
   const std::string path = folder / "Locked-Regular.ttf";
   test::copyFile(test::liberation("LiberationSans-Regular.ttf"), path);
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
@@ -156,7 +158,7 @@ TEST(FontBadInput, AFontItsReaderMayNotOpenIsAnError) {
   const pid_t child = fork();
   if (child == 0) {
     if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(3);
-    test::ErrorCapture errors;
+    test_support::ErrorCapture errors;
     TextEngine engine;
     engine.setFonts({"", path});
     if (!(engine.measure(kGreeting, kTextSize, TextStyle::Monospace) == builtin)) _exit(4);

@@ -7,8 +7,10 @@
 #include <functional>
 #include <random>
 
-#include "test_support.h"
+#include "error_capture.h"
+#include "scratch_folder.h"
 #include "text/text_engine.h"
+#include "text_helpers.h"
 
 namespace sprig {
 namespace {
@@ -16,7 +18,7 @@ namespace {
 constexpr float kTextSize = 14;
 constexpr const char* kGreeting = "Hello World!";
 
-std::size_t countLoadErrors(const test::ErrorCapture& errors, const std::string& path) {
+std::size_t countLoadErrors(const test_support::ErrorCapture& errors, const std::string& path) {
   return static_cast<std::size_t>(
       std::count_if(errors.entries.begin(), errors.entries.end(), [&](const std::string& e) {
         return e.find("Error loading specified font") != std::string::npos &&
@@ -36,7 +38,7 @@ class FontSettingsTest : public ::testing::Test {
     return plain.measure(kGreeting, kTextSize, TextStyle::Regular);
   }
 
-  test::ScratchFolder folder_;
+  test_support::ScratchFolder folder_;
 };
 
 // The path holds no "Regular", so all four styles are read from the one file, and each of them
@@ -44,25 +46,26 @@ class FontSettingsTest : public ::testing::Test {
 TEST_F(FontSettingsTest, UnreadableFontIsReportedForEachStyleThatKeepsTheBuiltInFont) {
   struct Case {
     const char* name;
-    std::function<std::string(const test::ScratchFolder&)> make;  // returns the path to set
+    std::function<std::string(const test_support::ScratchFolder&)> make;  // returns the path to set
     const char* cause;
   };
   const Case cases[] = {
-      {"missing file", [](const test::ScratchFolder& f) { return f / "nope.ttf"; }, "No such file"},
+      {"missing file", [](const test_support::ScratchFolder& f) { return f / "nope.ttf"; },
+       "No such file"},
       {"a folder",
-       [](const test::ScratchFolder& f) {
+       [](const test_support::ScratchFolder& f) {
          std::filesystem::create_directory(f / "folder.ttf");
          return f / "folder.ttf";
        },
        "not a regular file"},
       {"empty file",
-       [](const test::ScratchFolder& f) {
+       [](const test_support::ScratchFolder& f) {
          test::writeFile(f / "empty.ttf", {});
          return f / "empty.ttf";
        },
        "empty file"},
       {"random bytes",
-       [](const test::ScratchFolder& f) {
+       [](const test_support::ScratchFolder& f) {
          std::mt19937 random(7);
          std::vector<char> bytes(4096);
          for (char& b : bytes) b = static_cast<char>(random());
@@ -71,7 +74,7 @@ TEST_F(FontSettingsTest, UnreadableFontIsReportedForEachStyleThatKeepsTheBuiltIn
        },
        "unknown file format"},
       {"text file",
-       [](const test::ScratchFolder& f) {
+       [](const test_support::ScratchFolder& f) {
          const std::string text = "not a font\n";
          test::writeFile(f / "text.ttf", {text.begin(), text.end()});
          return f / "text.ttf";
@@ -79,13 +82,13 @@ TEST_F(FontSettingsTest, UnreadableFontIsReportedForEachStyleThatKeepsTheBuiltIn
        "FreeType: "},
       // Sparse: 255 MB that no disk holds, which a loader reading the file in would still read.
       {"a 255 MB file of zeros",
-       [](const test::ScratchFolder& f) {
+       [](const test_support::ScratchFolder& f) {
          std::filesystem::resize_file(createdFile(f / "big.ttf"), 255u << 20);
          return f / "big.ttf";
        },
        "unknown file format"},
       {"only the header of a TTF",
-       [](const test::ScratchFolder& f) {
+       [](const test_support::ScratchFolder& f) {
          std::vector<char> bytes = test::readFile(test::liberation("LiberationSans-Regular.ttf"));
          bytes.resize(12);
          test::writeFile(f / "head.ttf", bytes);
@@ -93,7 +96,7 @@ TEST_F(FontSettingsTest, UnreadableFontIsReportedForEachStyleThatKeepsTheBuiltIn
        },
        "cut short"},
       {"TTF cut after its table directory",
-       [](const test::ScratchFolder& f) {
+       [](const test_support::ScratchFolder& f) {
          std::vector<char> bytes = test::readFile(test::liberation("LiberationSans-Regular.ttf"));
          bytes.resize(400);
          test::writeFile(f / "cut.ttf", bytes);
@@ -101,7 +104,7 @@ TEST_F(FontSettingsTest, UnreadableFontIsReportedForEachStyleThatKeepsTheBuiltIn
        },
        "cut short"},
       {"TTF cut in half",
-       [](const test::ScratchFolder& f) {
+       [](const test_support::ScratchFolder& f) {
          std::vector<char> bytes = test::readFile(test::liberation("LiberationSans-Regular.ttf"));
          bytes.resize(bytes.size() / 2);
          test::writeFile(f / "half.ttf", bytes);
@@ -113,7 +116,7 @@ TEST_F(FontSettingsTest, UnreadableFontIsReportedForEachStyleThatKeepsTheBuiltIn
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = c.make(folder_);
-    test::ErrorCapture errors;
+    test_support::ErrorCapture errors;
     TextEngine engine;
     engine.setFonts({path, ""});
     const std::vector<std::string> causes = test::fontLoadCauses(errors.entries);
@@ -136,7 +139,7 @@ TEST_F(FontSettingsTest, UnreadableFontIsReportedForEachStyleThatKeepsTheBuiltIn
 TEST_F(FontSettingsTest, PathWithANulByteIsRefusedNotCutShort) {
   // Cut at the NUL the path would name a good font.
   const std::string path = test::liberation("LiberationSans-Regular.ttf") + std::string(1, '\0');
-  test::ErrorCapture errors;
+  test_support::ErrorCapture errors;
   TextEngine engine;
   engine.setFonts({"", path + "x"});
   EXPECT_EQ(engine.measure(kGreeting, kTextSize, TextStyle::Monospace), builtinGreeting());
@@ -145,7 +148,7 @@ TEST_F(FontSettingsTest, PathWithANulByteIsRefusedNotCutShort) {
 }
 
 TEST_F(FontSettingsTest, GoodRegularFontChangesTheMeasurement) {
-  test::ErrorCapture errors;
+  test_support::ErrorCapture errors;
   TextEngine engine;
   engine.setFonts({test::liberation("LiberationSans-Regular.ttf"), ""});
   const TextMetrics m = engine.measure(kGreeting, kTextSize, TextStyle::Regular);
@@ -164,7 +167,7 @@ TEST_F(FontSettingsTest, RegularInThePathNamesEachStyle) {
     test::copyFile(test::liberation(std::string("LiberationSans-") + style + ".ttf"),
                    folder_ / (std::string("Family-") + style + ".ttf"));
   }
-  test::ErrorCapture errors;
+  test_support::ErrorCapture errors;
   TextEngine engine;
   engine.setFonts({folder_ / "Family-Regular.ttf", ""});
 
@@ -190,7 +193,7 @@ TEST_F(FontSettingsTest, EveryOccurrenceOfRegularIsReplaced) {
   std::filesystem::create_directory(folder_ / "Regular.d");
   test::copyFile(test::liberation("LiberationSans-Regular.ttf"), folder_ / "Regular.d/Regular.ttf");
 
-  test::ErrorCapture errors;
+  test_support::ErrorCapture errors;
   TextEngine engine;
   engine.setFonts({folder_ / "Regular.d/Regular.ttf", ""});
   TextEngine bold;
@@ -239,12 +242,12 @@ TEST_F(FontSettingsTest, EachStyleThatCannotBeReadIsReportedWhenTheFontsAreSet) 
   const TextMetrics builtin = builtinGreeting();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::ScratchFolder folder;
+    test_support::ScratchFolder folder;
     for (const char* style : c.present) {
       test::copyFile(test::liberation(std::string("LiberationSans-") + style + ".ttf"),
                      folder / (std::string("Family-") + style + ".ttf"));
     }
-    test::ErrorCapture errors;
+    test_support::ErrorCapture errors;
     TextEngine engine;
     engine.setFonts({c.regularSetting ? folder / "Family-Regular.ttf" : "",
                      *c.monospace != '\0' ? folder / c.monospace : ""});
@@ -271,7 +274,7 @@ TEST_F(FontSettingsTest, EachStyleThatCannotBeReadIsReportedWhenTheFontsAreSet) 
 // each failure reported again; emptying the measurement cache reads nothing.
 TEST_F(FontSettingsTest, EverySettingOfTheFontsReportsAgain) {
   test::copyFile(test::liberation("LiberationSans-Regular.ttf"), folder_ / "Lone-Regular.ttf");
-  test::ErrorCapture errors;
+  test_support::ErrorCapture errors;
   TextEngine engine;
   const FontSettings settings{folder_ / "Lone-Regular.ttf", folder_ / "Gone.ttf"};
   for (int round = 1; round <= 3; ++round) {
@@ -287,7 +290,7 @@ TEST_F(FontSettingsTest, EverySettingOfTheFontsReportsAgain) {
 
 TEST_F(FontSettingsTest, PathWithoutRegularServesAllFourStyles) {
   test::copyFile(test::liberation("LiberationSans-Bold.ttf"), folder_ / "plain.ttf");
-  test::ErrorCapture errors;
+  test_support::ErrorCapture errors;
   TextEngine engine;
   engine.setFonts({folder_ / "plain.ttf", ""});
   const TextMetrics regular = engine.measure(kGreeting, kTextSize, TextStyle::Regular);
@@ -300,7 +303,7 @@ TEST_F(FontSettingsTest, PathWithoutRegularServesAllFourStyles) {
 }
 
 TEST_F(FontSettingsTest, MonospaceHasItsOwnPath) {
-  test::ErrorCapture errors;
+  test_support::ErrorCapture errors;
   TextEngine engine;
   engine.setFonts({"", test::liberation("LiberationMono-Regular.ttf")});
   // Every Liberation Mono glyph is 1229 units wide: 1229 x 971 / 2048 = 582.7.

@@ -13,8 +13,8 @@
 #include <vector>
 #include FT_FREETYPE_H
 
-#include "test_support.h"
 #include "text/text_engine.h"
+#include "text_helpers.h"
 
 namespace sprig {
 namespace {

@@ -7,8 +7,10 @@
 #include <limits>
 #include <random>
 
-#include "test_support.h"
+#include "error_capture.h"
+#include "scratch_folder.h"
 #include "text/text_engine.h"
+#include "text_helpers.h"
 
 namespace sprig {
 namespace {
@@ -112,7 +114,7 @@ TEST(Measure, BadSizesGiveNothingAndAnError) {
                          std::numeric_limits<float>::infinity(), 1e9f};
   TextEngine engine;
   for (const float size : sizes) {
-    test::ErrorCapture errors;
+    test_support::ErrorCapture errors;
     EXPECT_EQ(engine.measure("Hello", size, TextStyle::Regular), TextMetrics{}) << size;
     ASSERT_EQ(errors.entries.size(), 1u) << size;
     EXPECT_NE(errors.entries[0].find("Invalid text size"), std::string::npos);
@@ -127,7 +129,7 @@ TEST(Measure, OutOfRangeStyleUsesTheBuiltInFont) {
 // The cache is observable through a font file replaced under a loaded path: until the cache is
 // emptied the measurement stays, and until the fonts are set again the loaded face does.
 TEST(Measure, CacheHoldsUntilClearedAndFontsUntilSet) {
-  test::ScratchFolder folder;
+  test_support::ScratchFolder folder;
   const std::string path = folder / "Swap-Regular.ttf";
   const auto replace = [&](const char* file) {
     test::copyFile(test::liberation(file), path + ".new");
@@ -160,7 +162,7 @@ TEST(Measure, CacheHoldsUntilClearedAndFontsUntilSet) {
 }
 
 TEST(Measure, CacheKeysOnSizeAndStyle) {
-  test::ScratchFolder folder;
+  test_support::ScratchFolder folder;
   test::copyFile(test::liberation("LiberationSans-Regular.ttf"), folder / "K-Regular.ttf");
   test::copyFile(test::liberation("LiberationSans-Bold.ttf"), folder / "K-Bold.ttf");
   TextEngine engine;

@@ -7,8 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "test_support.h"
+#include "error_capture.h"
 #include "text/text_engine.h"
+#include "text_helpers.h"
 
 namespace sprig {
 namespace {
@@ -214,7 +215,7 @@ TEST(Render, BadScalesAndHugeImagesGiveNothingAndAnError) {
   };
   TextEngine engine;
   for (const Case& c : cases) {
-    test::ErrorCapture errors;
+    test_support::ErrorCapture errors;
     EXPECT_EQ(engine.render("Hello World!", c.size, TextStyle::Regular, c.scale, kWhite), Image{})
         << c.name;
     ASSERT_EQ(errors.entries.size(), 1u) << c.name;

@@ -14,7 +14,7 @@ namespace {
 TEST(PublicApi, BuildsTheGreetingScreenAndHandsOverToThePlatform) {
   CleanEnvironment environment;
   TempDocuments documents;
-  CapturedErrors errors;
+  test_support::ErrorCapture errors;
 
   App& app = newApp("");
   EXPECT_EQ(currentApp(), &app);

@@ -30,7 +30,7 @@ struct EscapeCase {
 class ErrorLogEscape : public testing::TestWithParam<EscapeCase> {};
 
 TEST_P(ErrorLogEscape, MessageAndCauseAreOneLineEach) {
-  CapturedErrors errors;
+  test_support::ErrorCapture errors;
   logError(GetParam().text, GetParam().text);
   ASSERT_EQ(errors.entries.size(), 1u);
   std::vector<std::string> lines = linesOf(errors.entries[0]);

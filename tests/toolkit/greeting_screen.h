@@ -35,7 +35,7 @@ struct GreetingScreen {
 
   CleanEnvironment environment;
   TempDocuments documents;
-  CapturedErrors errors;
+  test_support::ErrorCapture errors;
   ManualClock clock;
   RecordingPresenter presenter{clock};
   Label label{"Hello World!"};

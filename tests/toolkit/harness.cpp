@@ -4,9 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
-
-#include "error_log.h"
 
 namespace sprig::test {
 namespace {
@@ -18,22 +15,12 @@ std::string& documentsDirectory() {
 
 }  // namespace
 
-TempDocuments::TempDocuments() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "sprig-core-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  documentsDirectory() = path_;
-}
+TempDocuments::TempDocuments() { documentsDirectory() = path(); }
 
-TempDocuments::~TempDocuments() {
-  documentsDirectory().clear();
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
+TempDocuments::~TempDocuments() { documentsDirectory().clear(); }
 
 void TempDocuments::writeSettings(const std::string& bytes) const {
-  std::filesystem::create_directories(path_ + "/sprig");
+  std::filesystem::create_directories(folder_ / "sprig");
   std::ofstream(settingsPath(), std::ios::binary) << bytes;
 }
 
@@ -41,17 +28,11 @@ void TempDocuments::reportAs(std::string path) const { documentsDirectory() = st
 
 std::vector<std::string> TempDocuments::contents() const {
   std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
-    found.push_back(std::filesystem::relative(entry.path(), path_).string());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path())) {
+    found.push_back(std::filesystem::relative(entry.path(), path()).string());
   }
   return found;
 }
-
-CapturedErrors::CapturedErrors() {
-  setErrorSink([this](std::string_view entry) { entries.emplace_back(entry); });
-}
-
-CapturedErrors::~CapturedErrors() { setErrorSink({}); }
 
 ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
   if (const char* old = getenv(name_.c_str())) saved_ = old;

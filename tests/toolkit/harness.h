@@ -1,5 +1,6 @@
 // What the core's tests drive it with: a manual clock, a presenter that records frames, a
-// documents directory of their own, captured error entries and scoped environment variables.
+// documents directory of their own (a scratch folder) and scoped environment variables; captured
+// error entries come from tests/support.
 #pragma once
 
 #include <chrono>
@@ -13,6 +14,9 @@
 #include "geometry.h"
 #include "runtime.h"
 #include "types.h"
+// By a path of their own: bench/micro compiles this harness without linking tests/support.
+#include "../support/error_capture.h"
+#include "../support/scratch_folder.h"
 
 namespace sprig::test {
 
@@ -47,34 +51,25 @@ struct RunCalled {
   App* app;
 };
 
-// A fresh, empty folder that the fake platform::documentsDirectory() reports; removed again.
+// A fresh, empty scratch folder that the fake platform::documentsDirectory() reports while the
+// TempDocuments lives.
 class TempDocuments {
  public:
   TempDocuments();
   ~TempDocuments();
   TempDocuments(const TempDocuments&) = delete;
   TempDocuments& operator=(const TempDocuments&) = delete;
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return folder_.path(); }
   // Writes the settings file, making its folder.
   void writeSettings(const std::string& bytes) const;
-  std::string settingsPath() const { return path_ + "/sprig/settings.json"; }
+  std::string settingsPath() const { return folder_ / "sprig/settings.json"; }
   // Makes the fake platform report `path` as the documents directory instead.
   void reportAs(std::string path) const;
   // Every file and folder below the documents directory.
   std::vector<std::string> contents() const;
 
  private:
-  std::string path_;
-};
-
-// Error entries, captured for the life of the object.
-class CapturedErrors {
- public:
-  CapturedErrors();
-  ~CapturedErrors();
-  CapturedErrors(const CapturedErrors&) = delete;
-  CapturedErrors& operator=(const CapturedErrors&) = delete;
-  std::vector<std::string> entries;
+  test_support::ScratchFolder folder_{"sprig-core"};
 };
 
 // Sets (or, with nullopt, unsets) a variable and restores it afterwards.
@@ -101,7 +96,7 @@ struct CleanEnvironment {
 struct SettingsStart {
   CleanEnvironment environment;
   TempDocuments documents;
-  CapturedErrors errors;
+  test_support::ErrorCapture errors;
   std::unique_ptr<App> app;
   void create() { app = std::make_unique<App>(""); }
 };

@@ -21,12 +21,12 @@ namespace window_test {
 namespace {
 
 namespace fs = std::filesystem;
-using device_test::Image;
-using device_test::IossimSession;
-using device_test::processAlive;
-using device_test::readFile;
-using device_test::Result;
-using device_test::Rgba;
+using test_support::Image;
+using test_support::IossimSession;
+using test_support::processAlive;
+using test_support::readFile;
+using test_support::Result;
+using test_support::Rgba;
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 // iPhone 14, the default device: 390 x 844 points at 3x.
@@ -185,7 +185,7 @@ class WindowTest : public ::testing::Test {
 
   std::vector<std::string> console() const {
     std::vector<std::string> lines;
-    std::istringstream text(readFile(s_.home() + "/stdout.log"));
+    std::istringstream text(readFile(s_.state().stdoutLog()));
     for (std::string line; std::getline(text, line);) lines.push_back(line);
     return lines;
   }
@@ -230,7 +230,8 @@ TEST_F(WindowTest, ShowsTheScreenScaledAndTakesTheShortcutsAndTheMouse) {
   ASSERT_EQ(shot.width, kPixelsWide);
   ASSERT_EQ(shot.height, kPixelsHigh);
   expectShows(w, shot);
-  if (const char* picture = std::getenv("SPRIG_WINDOW_PICTURE")) device_test::writePng(capture(w), picture);
+  if (const char* picture = std::getenv("SPRIG_WINDOW_PICTURE"))
+    test_support::writePng(capture(w), picture);
 
   // Ctrl+Shift+A: dark.
   int frames = s_.status()["frames"].get<int>();
@@ -295,13 +296,13 @@ TEST_F(WindowTest, ShowsTheScreenScaledAndTakesTheShortcutsAndTheMouse) {
       if (std::regex_match(line, m, kSaved)) saved = m[1].str();
     }
     return !saved.empty();
-  })) << readFile(s_.home() + "/stderr.log");
+  })) << readFile(s_.state().stderrLog());
   EXPECT_EQ(fs::path(saved).parent_path(), fs::path(s_.work()));
   EXPECT_TRUE(std::regex_match(
       fs::path(saved).filename().string(),
       std::regex(R"(iPhone-14-screenshot-\d{4}-\d\d-\d\d-at-\d\d\.\d\d\.\d\d\.png)")))
       << saved;
-  const Image file = device_test::readPng(saved);
+  const Image file = test_support::readPng(saved);
   shot = s_.screenshot();
   EXPECT_EQ(file.width, kPixelsHigh);
   EXPECT_EQ(file.height, kPixelsWide);
@@ -437,7 +438,7 @@ TEST_F(WindowTest, ClosingTheWindowShutsTheDeviceDown) {
     const auto lines = console();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "iossim: willTerminate"), lines.end());
     EXPECT_EQ(s_.status()["state"], "not running");
-    EXPECT_EQ(readFile(s_.home() + "/stderr.log"), "");
+    EXPECT_EQ(readFile(s_.state().stderrLog()), "");
     Result r = iossim({"shutdown"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     // The server drops a client's windows when it reads the closed connection, a moment after
@@ -455,7 +456,7 @@ TEST_F(WindowTest, ADisplayThatGoesAwayEndsTheDeviceWithOneErrorLine) {
   x_->kill();
   EXPECT_TRUE(IossimSession::waitUntil([&] { return !processAlive(pid); }))
       << "the app hangs on without its display";
-  EXPECT_EQ(readFile(s_.home() + "/stderr.log"),
+  EXPECT_EQ(readFile(s_.state().stderrLog()),
             "iossim device: lost the connection to the X display " + display + "\n");
   EXPECT_EQ(s_.status()["state"], "not running");
 }
@@ -463,8 +464,9 @@ TEST_F(WindowTest, ADisplayThatGoesAwayEndsTheDeviceWithOneErrorLine) {
 TEST_F(WindowTest, RunWithAWindowStaysUntilTheWindowIsClosed) {
   const std::string png = s_.work() + "/screen.png";
   auto run = std::async(std::launch::async, [&] {
-    return runTool({IOSSIM_BINARY, "run", "--window", "--zoom", "0.25", "--screenshot", png},
-                   x_->display(), {"IOSSIM_HOME=" + s_.home()});
+    return runTool(
+        {IossimSession::iossimPath(), "run", "--window", "--zoom", "0.25", "--screenshot", png},
+        x_->display(), {"IOSSIM_HOME=" + s_.home()});
   });
   const WindowInfo w = windowOfSize(scaled(kPixelsWide, 0.25), scaled(kPixelsHigh, 0.25));
   ASSERT_TRUE(IossimSession::waitUntil([&] { return fs::exists(png); }));
@@ -484,7 +486,7 @@ TEST_F(WindowTest, RunWithAWindowStaysUntilTheWindowIsClosed) {
   EXPECT_NE(r.out.find("iossim: screenshot saved to " + s_.work() + "/iPhone-14-screenshot-"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(device_test::readPng(png).width, kPixelsWide);
+  EXPECT_EQ(test_support::readPng(png).width, kPixelsWide);
   // Shut down on the way out: nothing is booted any more.
   EXPECT_EQ(s_.iossim({"status"}).err, "iossim: no device is booted\n");
 }

@@ -13,17 +13,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "file_contents.h"
+#include "scratch_folder.h"
 
 extern char** environ;
 
 namespace window_test {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -52,13 +52,6 @@ int reap(int pid, std::chrono::milliseconds timeout) {
     std::this_thread::sleep_for(2ms);
   }
   return status;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -129,10 +122,8 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& display
     run.err = args[0] + " is not installed";
     return run;
   }
-  char scratch[] = "/tmp/window-tool-XXXXXX";
-  if (mkdtemp(scratch) == nullptr) throw std::runtime_error("mkdtemp failed");
-  const std::string outPath = std::string(scratch) + "/out",
-                    errPath = std::string(scratch) + "/err";
+  const test_support::ScratchFolder scratch("window-tool");
+  const std::string outPath = scratch / "out", errPath = scratch / "err";
   std::vector<std::string> env = extra;
   env.push_back("DISPLAY=" + display);
   for (char** e = environ; *e != nullptr; ++e) {
@@ -163,11 +154,9 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& display
   const int status = reap(pid, 60s);
   run.exitCode =
       status < 0 ? -1 : (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-  run.out = slurp(outPath);
-  run.err = slurp(errPath);
+  run.out = test_support::readFile(outPath);
+  run.err = test_support::readFile(errPath);
   if (status < 0) run.err += "\n(killed after 60 s)";
-  std::error_code ec;
-  fs::remove_all(scratch, ec);
   return run;
 }
 

@@ -48,7 +48,7 @@ struct Channel {
 
 }  // namespace
 
-device_test::Image readXwd(const std::string& bytes) {
+test_support::Image readXwd(const std::string& bytes) {
   if (bytes.size() < kHeaderFields * 4) throw std::runtime_error("XWD: shorter than a header");
   std::uint32_t h[kHeaderFields];
   for (int i = 0; i < kHeaderFields; ++i)
@@ -83,7 +83,7 @@ device_test::Image readXwd(const std::string& bytes) {
     }
   }
 
-  device_test::Image image;
+  test_support::Image image;
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
   image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
@@ -107,11 +107,11 @@ device_test::Image readXwd(const std::string& bytes) {
   return image;
 }
 
-device_test::Image crop(const device_test::Image& image, int x, int y, int width, int height) {
+test_support::Image crop(const test_support::Image& image, int x, int y, int width, int height) {
   if (x < 0 || y < 0 || width < 0 || height < 0 || x + width > image.width ||
       y + height > image.height)
     throw std::runtime_error("crop: the rectangle leaves the image");
-  device_test::Image out;
+  test_support::Image out;
   out.width = width;
   out.height = height;
   out.rgba.resize(static_cast<std::size_t>(width) * height * 4);

@@ -10,8 +10,8 @@ namespace window_test {
 
 // ZPixmap of 24 or 32 bits per pixel, TrueColor or DirectColor. Throws std::runtime_error on
 // anything else or a short file.
-device_test::Image readXwd(const std::string& bytes);
+test_support::Image readXwd(const std::string& bytes);
 
-device_test::Image crop(const device_test::Image& image, int x, int y, int width, int height);
+test_support::Image crop(const test_support::Image& image, int x, int y, int width, int height);
 
 }  // namespace window_test

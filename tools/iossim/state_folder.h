@@ -12,23 +12,16 @@
 #include <string>
 
 #include "errors.h"
+#include "state_folder_names.h"
 
 namespace iossim {
 
-class StateFolder {
+// The names of what iossim keeps here (kSocket, kRecord, ...) come from StateFolderNames.
+class StateFolder : public StateFolderNames {
  public:
   // $IOSSIM_HOME, else $XDG_RUNTIME_DIR/iossim, else /tmp/iossim-<uid>. Creates it 0700 if
   // missing; throws Failure if it is not a directory of ours that only we can reach.
   static StateFolder locate();
-
-  // The names of what iossim keeps here.
-  static constexpr const char* kSocket = "device.sock";
-  static constexpr const char* kRecord = "device.json";
-  static constexpr const char* kContainer = "container";
-  static constexpr const char* kStdout = "stdout.log";
-  static constexpr const char* kStderr = "stderr.log";
-  static constexpr const char* kLock = "lock";
-  static constexpr const char* kMadeRecord = "made-by-iossim.json";
 
   const std::string& path() const { return path_; }
   std::string at(const std::string& name) const { return path_ + "/" + name; }

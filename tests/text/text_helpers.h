@@ -1,53 +1,15 @@
-// Shared by the text tests: error capture, scratch folders, the system's Liberation fonts.
+// Shared by the text tests: the causes of font errors, the system's Liberation fonts, and files
+// as bytes. Scratch folders and error capture come from tests/support.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "error_log.h"
-
 namespace sprig::test {
-
-// Collects error log entries for its lifetime.
-class ErrorCapture {
- public:
-  ErrorCapture() {
-    setErrorSink([this](std::string_view entry) { entries.emplace_back(entry); });
-  }
-  ~ErrorCapture() { setErrorSink({}); }
-  ErrorCapture(const ErrorCapture&) = delete;
-  ErrorCapture& operator=(const ErrorCapture&) = delete;
-
-  std::vector<std::string> entries;
-};
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sprig-text-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The cause line of each entry, in order; an entry that is not "Error loading specified font"
 // stands as "not a font error: " and its text.

@@ -1,6 +1,10 @@
 // A private device for one test: its own IOSSIM_HOME, the real iossim binary run as a user
 // would run it, and readers for what a test looks at (status, screenshots, the probe's console).
-// On destruction it shuts down whatever is still booted and checks that no app process is left.
+// On destruction it shuts down whatever is still booted and checks that no app process is left,
+// then removes the test's scratch folder. Failures are GoogleTest failures of the running test.
+//
+// Part of test_support_iossim, for the end-to-end suites: it runs the iossim and probe of this
+// build.
 #pragma once
 
 #include <atomic>
@@ -9,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "file_contents.h"
 #include "png_image.h"
+#include "scratch_folder.h"
+#include "state_folder_paths.h"
 
-namespace device_test {
+namespace test_support {
 
 struct Result {
   int exitCode = -1;
@@ -26,6 +33,8 @@ class IossimSession {
   IossimSession(const IossimSession&) = delete;
   IossimSession& operator=(const IossimSession&) = delete;
 
+  // The iossim and the probe app of this build.
+  static std::string iossimPath();
   static std::string probePath();
 
   // Runs iossim with `args`; `env` adds NAME=value entries to the test's own environment.
@@ -45,18 +54,18 @@ class IossimSession {
   // Polls `condition` until it holds (true) or 10 s pass (false).
   static bool waitUntil(const std::function<bool()>& condition);
 
-  const std::string& home() const { return home_; }
-  const std::string& work() const { return work_; }
+  const std::string& home() const { return state_.folder(); }
+  const std::string& work() const { return work_.path(); }
+  // What iossim keeps in home(): the socket, the boot record, the default logs and container.
+  const StateFolderPaths& state() const { return state_; }
 
  private:
-  std::string work_;  // scratch space of the test
-  std::string home_;  // IOSSIM_HOME, inside work_
+  ScratchFolder work_{"iossim-e2e"};  // scratch space of the test
+  StateFolderPaths state_;            // IOSSIM_HOME, inside work_ (iossim makes it)
   mutable std::atomic<int> runs_{0};  // iossim may be run from several threads at once
 };
 
 // A live process, not a zombie (an unreaped exited process runs nothing).
 bool processAlive(int pid);
 
-std::string readFile(const std::string& path);
-
-}  // namespace device_test
+}  // namespace test_support

@@ -14,17 +14,10 @@
 
 extern char** environ;
 
-namespace device_test {
+namespace test_support {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 bool processAlive(int pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -34,15 +27,10 @@ bool processAlive(int pid) {
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
-IossimSession::IossimSession() {
-  std::string pattern = (fs::temp_directory_path() / "iossim-e2e-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  work_ = pattern;
-  home_ = work_ + "/home";  // iossim creates it
-}
+IossimSession::IossimSession() : state_(work_ / "home") {}
 
 IossimSession::~IossimSession() {
-  const std::string record = home_ + "/device.json";
+  const std::string record = state_.record();
   if (fs::exists(record)) {
     int pid = 0;
     try {
@@ -57,21 +45,21 @@ IossimSession::~IossimSession() {
   }
   // A sanitizer in the app reports on its stderr; whatever the test expected there, a report
   // is a fault of its own.
-  const std::string appErr = readFile(home_ + "/stderr.log");
+  const std::string appErr = readFile(state_.stderrLog());
   for (const char* mark : {"Sanitizer", "runtime error:"}) {
     EXPECT_EQ(appErr.find(mark), std::string::npos) << "the app's stderr:\n" << appErr;
   }
-  std::error_code ec;
-  fs::remove_all(work_, ec);
 }
+
+std::string IossimSession::iossimPath() { return IOSSIM_BINARY; }
 
 std::string IossimSession::probePath() { return PROBE_BINARY; }
 
 Result IossimSession::iossim(const std::vector<std::string>& args,
                              const std::vector<std::string>& env) const {
   const int run = ++runs_;
-  const std::string outPath = work_ + "/iossim-" + std::to_string(run) + ".out";
-  const std::string errPath = work_ + "/iossim-" + std::to_string(run) + ".err";
+  const std::string outPath = work() + "/iossim-" + std::to_string(run) + ".out";
+  const std::string errPath = work() + "/iossim-" + std::to_string(run) + ".err";
 
   std::vector<std::string> envStrings;
   for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
@@ -80,12 +68,12 @@ Result IossimSession::iossim(const std::vector<std::string>& args,
     std::erase_if(envStrings, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
     envStrings.push_back(entry);
   };
-  set("IOSSIM_HOME=" + home_);
+  set("IOSSIM_HOME=" + home());
   for (const std::string& e : env) set(e);
   std::vector<char*> envp, argv;
   for (std::string& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string binary = IOSSIM_BINARY;
+  std::string binary = iossimPath();
   argv.push_back(binary.data());
   std::vector<std::string> argCopies = args;
   for (std::string& a : argCopies) argv.push_back(a.data());
@@ -140,7 +128,7 @@ nlohmann::json IossimSession::status() const {
 }
 
 Image IossimSession::screenshot() const {
-  const std::string path = work_ + "/shot-" + std::to_string(++runs_) + ".png";
+  const std::string path = work() + "/shot-" + std::to_string(++runs_) + ".png";
   Result r = iossim({"io", "screenshot", path});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   if (r.exitCode != 0) return {};
@@ -149,7 +137,7 @@ Image IossimSession::screenshot() const {
 
 std::vector<std::string> IossimSession::console() const {
   std::vector<std::string> lines;
-  std::istringstream text(readFile(home_ + "/stdout.log"));
+  std::istringstream text(readFile(state_.stdoutLog()));
   const std::string prefix = "probe: ";
   for (std::string line; std::getline(text, line);)
     if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(prefix.size()));
@@ -184,4 +172,4 @@ bool IossimSession::waitUntil(const std::function<bool()>& condition) {
   return true;
 }
 
-}  // namespace device_test
+}  // namespace test_support
