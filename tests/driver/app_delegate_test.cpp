@@ -26,8 +26,8 @@ class AppDelegateTest : public testing::Test {
 
 // The null screen: 320 x 480 pixels at 1x, portrait, light, a 20-point safe area at the top.
 ScreenUpdate nullScreen(int insetTopPx) {
-  return ScreenUpdate{320, 480, 320, 480, 163.0f / 72, Orientation::Portrait,
-                      insetTopPx, 0, 0, 0, false};
+  return ScreenUpdate{320,        480, 320, 480, 163.0f / 72, Orientation::Portrait,
+                      insetTopPx, 0,   0,   0,   false};
 }
 
 TEST_F(AppDelegateTest, LaunchMakesOneKeyWindowWithTheRootViewController) {
@@ -45,8 +45,8 @@ TEST_F(AppDelegateTest, LaunchMakesOneKeyWindowWithTheRootViewController) {
 // window is key and so without a safe area, and again once the window is key, with it.
 TEST_F(AppDelegateTest, LaunchSendsAliveThenTheScreenWithoutAndWithTheSafeArea) {
   system.launch(delegate);
-  EXPECT_EQ(loop.events, (std::vector<Event>{StageEvent{Stage::Alive}, nullScreen(0),
-                                             nullScreen(20)}));
+  EXPECT_EQ(loop.events,
+            (std::vector<Event>{StageEvent{Stage::Alive}, nullScreen(0), nullScreen(20)}));
 }
 
 TEST_F(AppDelegateTest, LaunchSendsTheScreenAsTheSystemReportsIt) {
@@ -83,11 +83,11 @@ TEST_P(LifecycleCallback, PostsItsStageAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LifecycleCallback,
-    testing::Values(LifecycleCase{"DidBecomeActive", &NullApplication::becomeActive, Stage::Focused},
-                    LifecycleCase{"WillResignActive", &NullApplication::resignActive, Stage::Visible},
-                    LifecycleCase{"DidEnterBackground", &NullApplication::enterBackground,
-                                  Stage::Alive},
-                    LifecycleCase{"WillTerminate", &NullApplication::terminate, Stage::Dead}),
+    testing::Values(
+        LifecycleCase{"DidBecomeActive", &NullApplication::becomeActive, Stage::Focused},
+        LifecycleCase{"WillResignActive", &NullApplication::resignActive, Stage::Visible},
+        LifecycleCase{"DidEnterBackground", &NullApplication::enterBackground, Stage::Alive},
+        LifecycleCase{"WillTerminate", &NullApplication::terminate, Stage::Dead}),
     [](const testing::TestParamInfo<LifecycleCase>& info) { return info.param.name; });
 
 }  // namespace

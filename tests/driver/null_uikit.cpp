@@ -120,14 +120,16 @@ void NullApplication::terminate() { delegate().willTerminate(); }
 
 void NullApplication::beginRotation(ios::InterfaceOrientation to) {
   transitionSize_ = pointSize(screen, to);
-  if (ios::ViewController* root = rootViewController()) root->viewWillTransitionToSize(transitionSize_);
+  if (ios::ViewController* root = rootViewController())
+    root->viewWillTransitionToSize(transitionSize_);
   pendingOrientation_ = to;
 }
 
 void NullApplication::completeRotation(ios::EdgeInsets insets) {
   orientation = pendingOrientation_;
   safeArea = insets;
-  if (ios::ViewController* root = rootViewController()) root->viewDidTransitionToSize(transitionSize_);
+  if (ios::ViewController* root = rootViewController())
+    root->viewDidTransitionToSize(transitionSize_);
 }
 
 void NullApplication::changeStyle(ios::UserInterfaceStyle to) {

@@ -37,16 +37,16 @@ TEST_F(LaunchedShell, ARotationIsToldOnceItIsCompleteWithTheNewScreen) {
   system.beginRotation(ios::InterfaceOrientation::LandscapeLeft);
   EXPECT_TRUE(loop.events.empty()) << "nothing about the screen has changed mid-transition";
   system.completeRotation({0, 44, 21, 44});
-  EXPECT_EQ(loop.events, (std::vector<Event>{ScreenUpdate{480, 320, 480, 320, 163.0f / 72,
-                                                          Orientation::Landscape, 0, 21, 44, 44,
-                                                          false}}));
+  EXPECT_EQ(loop.events,
+            (std::vector<Event>{ScreenUpdate{480, 320, 480, 320, 163.0f / 72,
+                                             Orientation::Landscape, 0, 21, 44, 44, false}}));
 }
 
 TEST_F(LaunchedShell, ATraitChangeSendsTheScreenWithTheNewStyle) {
   system.changeStyle(ios::UserInterfaceStyle::Dark);
-  EXPECT_EQ(loop.events, (std::vector<Event>{ScreenUpdate{320, 480, 320, 480, 163.0f / 72,
-                                                          Orientation::Portrait, 20, 0, 0, 0,
-                                                          true}}));
+  EXPECT_EQ(loop.events,
+            (std::vector<Event>{ScreenUpdate{320, 480, 320, 480, 163.0f / 72, Orientation::Portrait,
+                                             20, 0, 0, 0, true}}));
 }
 
 // A batch becomes one event per finger, in the batch's order, each phase its own.
@@ -55,10 +55,11 @@ TEST_F(LaunchedShell, TouchesBecomeOneEventEachInOrder) {
                 {3, ios::TouchPhase::Moved, 0, 479},
                 {9, ios::TouchPhase::Ended, 319.75, 0.5},
                 {1, ios::TouchPhase::Cancelled, -4, 500}});
-  EXPECT_EQ(loop.events, (std::vector<Event>{TouchEvent{7, TouchEvent::Phase::Began, 10.5f, 20.25f},
-                                             TouchEvent{3, TouchEvent::Phase::Moved, 0, 479},
-                                             TouchEvent{9, TouchEvent::Phase::Ended, 319.75f, 0.5f},
-                                             TouchEvent{1, TouchEvent::Phase::Cancelled, -4, 500}}));
+  EXPECT_EQ(loop.events,
+            (std::vector<Event>{TouchEvent{7, TouchEvent::Phase::Began, 10.5f, 20.25f},
+                                TouchEvent{3, TouchEvent::Phase::Moved, 0, 479},
+                                TouchEvent{9, TouchEvent::Phase::Ended, 319.75f, 0.5f},
+                                TouchEvent{1, TouchEvent::Phase::Cancelled, -4, 500}}));
 }
 
 // The same, with a GL context for the refresh to draw with, filled with a colour no frame uses.

@@ -82,9 +82,8 @@ inline void PrintTo(const StageEvent& e, std::ostream* out) {
 inline void PrintTo(const ScreenUpdate& u, std::ostream* out) {
   *out << "ScreenUpdate{" << u.widthPx << "x" << u.heightPx << " px, " << u.widthPt << "x"
        << u.heightPt << " pt, " << u.pixelsPerPoint << " px/pt, orientation "
-       << static_cast<int>(u.orientation) << ", insets t" << u.insetTopPx << " b"
-       << u.insetBottomPx << " l" << u.insetLeftPx << " r" << u.insetRightPx
-       << (u.dark ? ", dark}" : ", light}");
+       << static_cast<int>(u.orientation) << ", insets t" << u.insetTopPx << " b" << u.insetBottomPx
+       << " l" << u.insetLeftPx << " r" << u.insetRightPx << (u.dark ? ", dark}" : ", light}");
 }
 
 inline void PrintTo(const TouchEvent& e, std::ostream* out) {

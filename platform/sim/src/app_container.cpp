@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sim/device_config.h"
+
 namespace sim {
 
 AppContainer AppContainer::open(const std::string& given, const char* tmpdir) {
@@ -25,7 +27,7 @@ AppContainer AppContainer::open(const std::string& given, const char* tmpdir) {
   }
   struct stat st {};
   if (stat(given.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    throw Error("IOSSIM_CONTAINER: " + given + " is not an existing folder", 2);
+    throw Error(std::string(launch::kContainer) + ": " + given + " is not an existing folder", 2);
   }
   c.path = given;
   c.documents = c.path + "/Documents";

@@ -27,7 +27,8 @@ class Connection {
       throw ControlFailure("the socket path " + path + " is too long");
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) throw ControlFailure(std::string("cannot create a socket: ") + std::strerror(errno));
+    if (fd_ < 0)
+      throw ControlFailure(std::string("cannot create a socket: ") + std::strerror(errno));
     // A unix connect blocks only while the listen queue is full; the send timeout bounds it.
     timeval tv{2, 0};
     setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
@@ -86,7 +87,7 @@ class Connection {
       if (buffer_.size() > (1u << 20)) throw ControlFailure("the device sent an overlong reply");
       if (!fill()) {
         throw ControlFailure(buffer_.empty() ? "the device closed the connection without a reply"
-                                      : "the device's reply was cut off");
+                                             : "the device's reply was cut off");
       }
     }
   }
@@ -99,7 +100,8 @@ class Connection {
       waitReadable();
       ssize_t n = ::read(fd_, out + done, size - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw ControlFailure(std::string("cannot read from the device: ") + std::strerror(errno));
+      if (n < 0)
+        throw ControlFailure(std::string("cannot read from the device: ") + std::strerror(errno));
       if (n == 0) throw ControlFailure("the device's screenshot was cut off");
       done += static_cast<size_t>(n);
     }
@@ -126,7 +128,8 @@ class Connection {
       if (n < 0 && errno == EINTR) continue;
       // A device that resets the connection has said all it will.
       if (n == 0 || (n < 0 && errno == ECONNRESET)) return false;
-      if (n < 0) throw ControlFailure(std::string("cannot read from the device: ") + std::strerror(errno));
+      if (n < 0)
+        throw ControlFailure(std::string("cannot read from the device: ") + std::strerror(errno));
       buffer_.append(chunk, static_cast<size_t>(n));
       return true;
     }
@@ -140,7 +143,7 @@ class Connection {
 }  // namespace
 
 reply::Reply ControlClient::request(const command::Command& command,
-                                   std::chrono::milliseconds timeout) const {
+                                    std::chrono::milliseconds timeout) const {
   Connection c(socketPath_, Clock::now() + timeout);
   c.send(command::encode(command) + "\n");
   const std::string line = c.readLine();

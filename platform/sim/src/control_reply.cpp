@@ -66,9 +66,7 @@ std::string encode(const Reply& reply) {
             return std::string("ok {\"appearance\":\"") + (a.dark ? "dark" : "light") + "\"}";
           },
           [](const Rotating&) -> std::string { return "ok {}"; },
-          [](const Delivered& d) {
-            return "ok {\"delivered\":" + std::to_string(d.fingers) + "}";
-          },
+          [](const Delivered& d) { return "ok {\"delivered\":" + std::to_string(d.fingers) + "}"; },
           [](const Frame& f) {
             return "ok {\"width\":" + std::to_string(f.width) +
                    ",\"height\":" + std::to_string(f.height) + "}";

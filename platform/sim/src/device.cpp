@@ -82,7 +82,7 @@ Device::Device(DeviceConfig config)
                }) {
   dark_ = config_.dark;
   if (config_.spawnNs && *config_.spawnNs > monotonicNs()) {
-    fatal("IOSSIM_SPAWN_NS: " + std::to_string(*config_.spawnNs) +
+    fatal(std::string(launch::kSpawnNs) + ": " + std::to_string(*config_.spawnNs) +
               " lies in the future of CLOCK_MONOTONIC",
           2);
   }
@@ -156,7 +156,7 @@ void Device::run(std::unique_ptr<ios::ApplicationDelegate> delegate) {
             });
       } catch (const std::exception& e) {
         // The path given cannot be served: a bad setting, like any other.
-        fatal(std::string("IOSSIM_SOCKET: ") + e.what(), 2);
+        fatal(std::string(launch::kSocket) + ": " + e.what(), 2);
       }
     }
     // The view's context exists before the app runs, as the drawing view's would.

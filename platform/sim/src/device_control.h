@@ -1,7 +1,7 @@
 // The control socket's requests carried out on the device, and what each is answered: the
 // parsed command is dispatched by an exhaustive visit, run through the device's parts, and
-// replied to once, at once or when its gesture is over. Every reply line and the status
-// record's JSON are made here, and only here.
+// replied to once, at once or when its gesture is over, with the protocol's reply for it
+// (sim/control_reply.h). The status record is filled in here.
 //
 // Screenshot readers of the same presented frame share one copy of it, held only while any of
 // them is still being sent.
@@ -17,6 +17,8 @@
 #include "control_server.h"
 #include "display_surface.h"
 #include "sim/control_command.h"
+#include "sim/control_reply.h"
+#include "sim/device_status.h"
 
 namespace sim {
 
@@ -30,12 +32,11 @@ class ControlDispatch {
   void handle(const std::string& line, ControlServer::Reply reply);
 
  private:
-  using Reply = std::function<void(std::string)>;
+  using Reply = std::function<void(const reply::Reply&)>;
   void execute(const command::Command& command, const Reply& reply,
                const ControlServer::Reply& rawReply);
   void screenshot(const ControlServer::Reply& reply);
-  std::string statusJson() const;
-  std::string appearanceJson() const;
+  DeviceStatus status() const;
 
   Device& device_;
   // The frame screenshots are being sent of, while any is, and the present that showed it.

@@ -84,8 +84,8 @@ DeviceStatus decodeStatus(std::string_view text) {
   s.device = value<std::string>(j, "device");
   const std::string state = value<std::string>(j, "state");
   bool known = false;
-  for (AppState a : {AppState::Active, AppState::Inactive, AppState::Background,
-                     AppState::NotRunning}) {
+  for (AppState a :
+       {AppState::Active, AppState::Inactive, AppState::Background, AppState::NotRunning}) {
     if (state == appStateName(a)) {
       s.state = a;
       known = true;
@@ -94,7 +94,8 @@ DeviceStatus decodeStatus(std::string_view text) {
   if (!known) throw std::runtime_error("the status's state \"" + state + "\" is none of iOS's");
   const std::string appearance = value<std::string>(j, "appearance");
   if (appearance != "dark" && appearance != "light")
-    throw std::runtime_error("the status's appearance \"" + appearance + "\" is neither dark nor light");
+    throw std::runtime_error("the status's appearance \"" + appearance +
+                             "\" is neither dark nor light");
   s.dark = appearance == "dark";
   const std::string orientation = value<std::string>(j, "orientation");
   auto o = parseOrientation(orientation);

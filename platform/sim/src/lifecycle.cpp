@@ -4,17 +4,23 @@ namespace sim {
 
 using State = ios::ApplicationState;
 
-const char* stateName(State s) {
+AppState appState(State s) {
   switch (s) {
     case State::Active:
-      return "active";
+      return AppState::Active;
     case State::Inactive:
-      return "inactive";
+      return AppState::Inactive;
     case State::Background:
       break;
   }
-  return "background";
+  return AppState::Background;
 }
+
+namespace {
+
+std::string name(State s) { return std::string(appStateName(appState(s))); }
+
+}  // namespace
 
 void Lifecycle::finishLaunching(const Perform& perform) {
   state_ = State::Inactive;
@@ -30,17 +36,17 @@ std::optional<std::string> Lifecycle::refusal(Request r) const {
       break;
     case Request::Launch:
       if (state_ != State::Background) {
-        return std::string("the app is already in the foreground (") + stateName(state_) + ")";
+        return std::string("the app is already in the foreground (") + name(state_) + ")";
       }
       break;
     case Request::Resign:
       if (state_ != State::Active) {
-        return std::string("the app is not active (") + stateName(state_) + ")";
+        return std::string("the app is not active (") + name(state_) + ")";
       }
       break;
     case Request::Activate:
       if (state_ != State::Inactive) {
-        return std::string("the app is not inactive (") + stateName(state_) + ")";
+        return std::string("the app is not inactive (") + name(state_) + ")";
       }
       break;
     case Request::Terminate:

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include "sim/device_status.h"
+
 namespace sim {
 
 class Lifecycle {
@@ -65,7 +67,7 @@ class Lifecycle {
   ios::ApplicationState state_ = ios::ApplicationState::Inactive;
 };
 
-// "active", "inactive", "background": as the status and the error messages name the states.
-const char* stateName(ios::ApplicationState state);
+// The state as the status record and the error messages name it.
+AppState appState(ios::ApplicationState state);
 
 }  // namespace sim

@@ -35,7 +35,7 @@ struct ScreenFrame {
 
 // What came back for bytes sent as they are.
 struct RawReply {
-  std::string line;  // the first line, without its '\n' (all of it when there is no '\n')
+  std::string line;     // the first line, without its '\n' (all of it when there is no '\n')
   std::string payload;  // what followed the line until the device closed the connection
 };
 
