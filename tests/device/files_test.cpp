@@ -95,8 +95,8 @@ const ScreenshotTarget kTargets[] = {
        expectPngAt(f + "/made");
      }},
     {"FifoReaderGetsThePng", false,
-     [](const std::string&, const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "",
-     0, "",
+     [](const std::string&, const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "", 0,
+     "",
      [](const std::string& f, const std::string&, const std::string& read) {
        EXPECT_TRUE(fs::is_fifo(f + "/target"));
        EXPECT_TRUE(isPng(read)) << read.size() << " bytes read";
@@ -319,7 +319,9 @@ TEST(ConsoleFiles, AFifoWithoutAReaderHoldsNobodyElseUp) {
   const std::string fifo = s.work() + "/console.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   Result boot;
-  std::thread booting([&] { boot = s.iossim({"boot", "--stdout", fifo, IossimSession::probePath()}); });
+  std::thread booting([&] {
+    boot = s.iossim({"boot", "--stdout", fifo, IossimSession::probePath()});
+  });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   for (const char* command : {"shutdown", "status", "home"}) {
     SCOPED_TRACE(command);
@@ -414,7 +416,8 @@ TEST(DeviceArgument, AValueIsAValueWhateverTheDeviceIsCalled) {
   s.bootProbe({"--device-file", file});
   Result r = s.iossim({"rotate", "landscape-left"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(IossimSession::waitUntil([&] { return s.status()["orientation"] == "landscape-left"; }));
+  EXPECT_TRUE(
+      IossimSession::waitUntil([&] { return s.status()["orientation"] == "landscape-left"; }));
   // Named as DEVICE, it still is one.
   EXPECT_EQ(s.iossim({"rotate", "landscape-left", "portrait"}).exitCode, 0);
   EXPECT_EQ(s.iossim({"status", "landscape-left"}).exitCode, 0);

@@ -1,9 +1,9 @@
 // The state folder iossim makes keeps other users of the machine away from the device: they can
 // neither reach its control socket nor read its records, logs or screenshots.
-#include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>

@@ -13,12 +13,11 @@ struct DensityCase {
 
 TEST(ScreenDensity, BaseByModelTimesIntegerScale) {
   const DensityCase cases[] = {
-      {"x86_64", 1, 163},   {"x86_64", 2, 326},     {"x86_64", 3, 489},
-      {"iPhone14,7", 3, 489}, {"iPad13,4", 1, 132}, {"iPad13,4", 2, 264},
-      {"iPad13,4", 3, 396}, {"iPad2,5", 2, 326},    {"iPad2,6", 2, 326},
-      {"iPad2,7", 2, 326},  {"iPad4,4", 2, 326},    {"iPad4,5", 2, 326},
-      {"iPad4,6", 2, 326},  {"iPad4,7", 2, 326},    {"iPad4,8", 2, 264},
-      {"iPad2,50", 2, 264}, {"", 2, 326},           {"ipad6,7", 2, 326},
+      {"x86_64", 1, 163},   {"x86_64", 2, 326},   {"x86_64", 3, 489},   {"iPhone14,7", 3, 489},
+      {"iPad13,4", 1, 132}, {"iPad13,4", 2, 264}, {"iPad13,4", 3, 396}, {"iPad2,5", 2, 326},
+      {"iPad2,6", 2, 326},  {"iPad2,7", 2, 326},  {"iPad4,4", 2, 326},  {"iPad4,5", 2, 326},
+      {"iPad4,6", 2, 326},  {"iPad4,7", 2, 326},  {"iPad4,8", 2, 264},  {"iPad2,50", 2, 264},
+      {"", 2, 326},         {"ipad6,7", 2, 326},
   };
   for (const DensityCase& c : cases) {
     EXPECT_EQ(screenDensity(c.model, c.scale), c.dpi) << c.model << " @" << c.scale;
@@ -62,7 +61,8 @@ TEST(ScreenUpdateFromSystem, PortraitIphone) {
 }
 
 TEST(ScreenUpdateFromSystem, LandscapeSwapsTheNativeSize) {
-  for (auto o : {ios::InterfaceOrientation::LandscapeLeft, ios::InterfaceOrientation::LandscapeRight}) {
+  for (auto o :
+       {ios::InterfaceOrientation::LandscapeLeft, ios::InterfaceOrientation::LandscapeRight}) {
     const ScreenUpdate u = makeScreenUpdate(iphone14(o, {0, 47, 21, 47}));
     EXPECT_EQ(u.widthPx, 2532);
     EXPECT_EQ(u.heightPx, 1170);

@@ -103,10 +103,10 @@ std::string checkScreenshot(const test_support::Image& shot, const DeviceGeometr
                             bool landscape, Gray colours, bool ignoreSystemBars) {
   const ExpectedScreen screen = expectedScreen(device, landscape);
   if (shot.width != screen.width || shot.height != screen.height) {
-    return "the screenshot is " + std::to_string(shot.width) + " x " +
-           std::to_string(shot.height) + " pixels; the screen of " + device.name + " in " +
-           (landscape ? "landscape" : "portrait") + " is " + std::to_string(screen.width) +
-           " x " + std::to_string(screen.height) + "\n";
+    return "the screenshot is " + std::to_string(shot.width) + " x " + std::to_string(shot.height) +
+           " pixels; the screen of " + device.name + " in " +
+           (landscape ? "landscape" : "portrait") + " is " + std::to_string(screen.width) + " x " +
+           std::to_string(screen.height) + "\n";
   }
   return checkGreeting(shot, screen.box, colours,
                        ignoreSystemBars ? screen.systemBars : IgnoredRows{});

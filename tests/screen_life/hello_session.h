@@ -12,8 +12,7 @@ namespace screen_life_test {
 class HelloSession : public test_support::IossimSession {
  public:
   // Boots hello; `container` (when not empty) is the app's data container.
-  void boot(const std::vector<std::string>& options = {},
-            const std::vector<std::string>& env = {});
+  void boot(const std::vector<std::string>& options = {}, const std::vector<std::string>& env = {});
   // Runs an iossim command that must succeed.
   void run(const std::vector<std::string>& args) const;
 

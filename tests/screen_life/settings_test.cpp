@@ -99,7 +99,8 @@ TEST(Fonts, AnotherRegularFontChangesTheLook) {
 }
 
 // Names, sizes and modification times of everything in a folder.
-std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> snapshot(const std::string& dir) {
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> snapshot(
+    const std::string& dir) {
   std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> entries;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     entries[e.path().string()] = {e.is_regular_file() ? e.file_size() : 0, e.last_write_time()};

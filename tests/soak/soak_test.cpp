@@ -65,8 +65,8 @@ class Soak {
       reply = sim::reply::Error{e.what()};
     }
     if (const auto* error = std::get_if<sim::reply::Error>(&reply)) {
-      ADD_FAILURE() << "step " << step_ << ": `" << sim::command::encode(request)
-                    << "` answered `" << error->message << "`";
+      ADD_FAILURE() << "step " << step_ << ": `" << sim::command::encode(request) << "` answered `"
+                    << error->message << "`";
       ++failures_;
     }
     return reply;
@@ -80,9 +80,8 @@ class Soak {
 
   // The rotation has reached its end; a new one is refused while one is in progress.
   void awaitTransitionEnd() {
-    const bool ended = IossimSession::waitUntil([&] {
-      return failures_ > 0 || !status().transitioning;
-    });
+    const bool ended =
+        IossimSession::waitUntil([&] { return failures_ > 0 || !status().transitioning; });
     if (!ended) ADD_FAILURE() << "step " << step_ << ": the rotation never completed";
   }
 
@@ -194,9 +193,10 @@ TEST(Soak, InterleavedUseLeavesTheAppAliveQuietAndOnTheGreeting) {
   const bool landscape = soak.orientation() != sim::DeviceOrientation::Portrait;
   const greeting_test::TextBox box = landscape ? greeting_test::expectedTextBox(3.0, 141, 0)
                                                : greeting_test::expectedTextBox(3.0, 0, 141);
-  EXPECT_EQ(greeting_test::checkGreeting(session.screenshot(), box,
-                                         soak.dark() ? greeting_test::kDark : greeting_test::kLight),
-            "");
+  EXPECT_EQ(
+      greeting_test::checkGreeting(session.screenshot(), box,
+                                   soak.dark() ? greeting_test::kDark : greeting_test::kLight),
+      "");
   EXPECT_EQ(test_support::readFile(session.state().stderrLog()), "");
 }
 

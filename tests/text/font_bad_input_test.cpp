@@ -31,8 +31,7 @@ std::string causeOf(const std::vector<std::string>& entries) {
   if (entries.empty()) return "";
   EXPECT_EQ(entries.size(), 1u);
   const std::string& entry = entries[0];
-  EXPECT_NE(entry.find(" sprig error: Error loading specified font\n"), std::string::npos)
-      << entry;
+  EXPECT_NE(entry.find(" sprig error: Error loading specified font\n"), std::string::npos) << entry;
   const std::size_t cause = entry.find("   Cause: ");
   if (cause == std::string::npos) return "<no cause line>";
   const std::size_t start = cause + 10;

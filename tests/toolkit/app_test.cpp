@@ -74,7 +74,8 @@ TEST(PublicApi, ReplacedContentReleasesItsTexture) {
   RecordingPresenter presenter(clock);
   app.loop().bind(presenter, clock);
   window.show();
-  app.loop().post(ScreenUpdate{1170, 2532, 390, 844, 163.0f * 3 / 72, Orientation::Portrait, 0, 0, 0, 0, false});
+  app.loop().post(ScreenUpdate{1170, 2532, 390, 844, 163.0f * 3 / 72, Orientation::Portrait, 0, 0,
+                               0, 0, false});
   app.loop().post(StageEvent{Stage::Focused});
   app.loop().handleEvents();
   app.loop().fireDueTimers(clock.now());

@@ -1,11 +1,12 @@
 // The error log's entries stay three lines of printable text whatever their message and cause
 // carry: a font path from the environment, a JSON parser quoting a file's bytes.
+#include "error_log.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "app.h"
-#include "error_log.h"
 #include "harness.h"
 
 namespace sprig::test {

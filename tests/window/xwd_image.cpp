@@ -1,6 +1,5 @@
 #include "xwd_image.h"
 
-
 #include <bit>
 #include <cstdint>
 #include <cstdio>

@@ -350,7 +350,8 @@ int status(const std::vector<std::string>& words) {
   Booted b = onDevice(words, 0);
   expectArgs("status", b.args, 0);
   if (isRunning(b.record().pid, b.record().startTicks)) {
-    std::printf("%s\n", sim::encode(std::get<sim::DeviceStatus>(ask(b, command::Status{}))).c_str());
+    std::printf("%s\n",
+                sim::encode(std::get<sim::DeviceStatus>(ask(b, command::Status{}))).c_str());
     return 0;
   }
   sim::DeviceStatus stopped;

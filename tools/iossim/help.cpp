@@ -43,7 +43,6 @@ constexpr std::string_view kDeviceNote =
     "DEVICE, where a command takes it, is `booted` or the booted device's name, and may be\n"
     "left out: there is one booted device per state folder.\n";
 
-
 }  // namespace
 
 std::string overviewHelp() {
@@ -75,7 +74,8 @@ std::string commandHelp(const CommandHelp& c) {
 }
 
 std::string usageLine(std::string_view name) {
-  if (const CommandEntry* c = findCommand(name)) return "usage: iossim " + std::string(c->help().usage);
+  if (const CommandEntry* c = findCommand(name))
+    return "usage: iossim " + std::string(c->help().usage);
   return "usage: iossim COMMAND [ARGS] (see iossim help)";
 }
 

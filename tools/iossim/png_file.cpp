@@ -92,8 +92,8 @@ int openThrough(const std::string& target, const std::string& shown) {
   }
 }
 
-void replaceAtomically(const std::string& target, const std::string& shown, const sim::ScreenFrame& frame,
-                       const struct stat* existing) {
+void replaceAtomically(const std::string& target, const std::string& shown,
+                       const sim::ScreenFrame& frame, const struct stat* existing) {
   // Replacing a file we may not write would get past its permissions through the folder's.
   if (existing && access(target.c_str(), W_OK) != 0) cannotWrite(shown, std::strerror(errno));
   std::string temporary = folderOf(target) + "/." + nameOf(target) + ".XXXXXX.partial";

@@ -4,8 +4,8 @@
 //
 // The folder may be one the user already had (IOSSIM_HOME=~/work), so iossim keeps a record of
 // what it made there itself (made-by-iossim.json: each name with the device, inode and birth
-// time it had when made) and clears, truncates or deletes only those; anything else of the same name is
-// refused with an error naming it, and left as it is.
+// time it had when made) and clears, truncates or deletes only those; anything else of the same
+// name is refused with an error naming it, and left as it is.
 #pragma once
 
 #include <chrono>

@@ -8,8 +8,8 @@ namespace sprig::ios_driver {
 namespace {
 
 // iPad minis, whose pixels are as dense as an iPhone's.
-constexpr std::array<std::string_view, 7> kDenseIpads = {
-    "iPad2,5", "iPad2,6", "iPad2,7", "iPad4,4", "iPad4,5", "iPad4,6", "iPad4,7"};
+constexpr std::array<std::string_view, 7> kDenseIpads = {"iPad2,5", "iPad2,6", "iPad2,7", "iPad4,4",
+                                                         "iPad4,5", "iPad4,6", "iPad4,7"};
 
 // Every value the system names is handled (the switch has no default); anything else it might
 // report is Unknown.

@@ -19,14 +19,14 @@ namespace sim {
 // The variables' names.
 namespace launch {
 inline constexpr const char* kDevice = "IOSSIM_DEVICE";  // device-type JSON, or a built-in name
-inline constexpr const char* kAppearance = "IOSSIM_APPEARANCE";      // dark or light
-inline constexpr const char* kOrientation = "IOSSIM_ORIENTATION";    // portrait, landscape-...
-inline constexpr const char* kContainer = "IOSSIM_CONTAINER";        // an existing folder
-inline constexpr const char* kSocket = "IOSSIM_SOCKET";              // the control socket's path
-inline constexpr const char* kSpawnNs = "IOSSIM_SPAWN_NS";           // CLOCK_MONOTONIC
-inline constexpr const char* kTrace = "IOSSIM_TRACE";                // 1: callbacks on stdout
-inline constexpr const char* kWindow = "IOSSIM_WINDOW";              // 1: in an X11 window
-inline constexpr const char* kZoom = "IOSSIM_ZOOM";                  // window pixels per pixel
+inline constexpr const char* kAppearance = "IOSSIM_APPEARANCE";    // dark or light
+inline constexpr const char* kOrientation = "IOSSIM_ORIENTATION";  // portrait, landscape-...
+inline constexpr const char* kContainer = "IOSSIM_CONTAINER";      // an existing folder
+inline constexpr const char* kSocket = "IOSSIM_SOCKET";            // the control socket's path
+inline constexpr const char* kSpawnNs = "IOSSIM_SPAWN_NS";         // CLOCK_MONOTONIC
+inline constexpr const char* kTrace = "IOSSIM_TRACE";              // 1: callbacks on stdout
+inline constexpr const char* kWindow = "IOSSIM_WINDOW";            // 1: in an X11 window
+inline constexpr const char* kZoom = "IOSSIM_ZOOM";                // window pixels per pixel
 }  // namespace launch
 
 struct DeviceConfig {
