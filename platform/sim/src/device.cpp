@@ -15,8 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kRefreshInterval = std::chrono::nanoseconds(16'666'667);  // 60 Hz
-
 std::int64_t monotonicNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -143,6 +141,7 @@ void Device::run(std::unique_ptr<ios::ApplicationDelegate> delegate) {
   delegate_ = delegate ? std::move(delegate) : std::make_unique<ios::ApplicationDelegate>();
   try {
     loop_ = std::make_unique<RunLoop>();
+    displayLink_ = std::make_unique<DisplayLink>(*loop_, [this] { displayRefresh(); });
     terminationSignal_ = std::make_unique<TerminationSignal>(*loop_, [this] {
       request(Lifecycle::Request::Terminate);
       exitProcess();
@@ -210,10 +209,10 @@ void Device::perform(Lifecycle::Step step) {
       touches_.cancelAll();
       return;
     case S::StartDisplayLink:
-      startDisplayLink();
+      displayLink_->start();
       return;
     case S::StopDisplayLink:
-      stopDisplayLink();
+      displayLink_->stop();
       return;
     case S::ShowHomeScreen:
     case S::ShowLastFrame:
@@ -226,21 +225,6 @@ void Device::perform(Lifecycle::Step step) {
       gl::setBackground(false);
       return;
   }
-}
-
-void Device::startDisplayLink() {
-  if (displayLink_ != 0) return;
-  // The display refreshes on its own beat, whenever the app starts listening: the first
-  // refresh comes at the next tick of a 60 Hz grid on the monotonic clock, not a whole
-  // interval from now.
-  const std::int64_t interval = kRefreshInterval.count();
-  const auto untilTick = std::chrono::nanoseconds(interval - monotonicNs() % interval);
-  displayLink_ = loop_->addTimer(untilTick, kRefreshInterval, [this] { displayRefresh(); });
-}
-
-void Device::stopDisplayLink() {
-  loop_->remove(displayLink_);
-  displayLink_ = 0;
 }
 
 void Device::displayRefresh() {

@@ -1,7 +1,7 @@
 // The simulated device: the system side of UIKit for one app, composed of its parts. It owns
 // the main run loop and the application's windows, runs the app's life (lifecycle.h) and
-// carries out each of its steps, keeps the display refresh going and presents the frames onto
-// the drawing surface (display_surface.h), turns the screen (screen_geometry.h), hands the app
+// carries out each of its steps, refreshes the display (display_link.h) and presents the frames
+// onto the drawing surface (display_surface.h), turns the screen (screen_geometry.h), hands the app
 // its touches (touch_synthesizer.h) and serves the control socket (device_control.h); shown in
 // a window, the window's part (window_mode.h) acts on it as the control requests do.
 //
@@ -21,6 +21,7 @@
 #include "app_container.h"
 #include "control_server.h"
 #include "device_control.h"
+#include "display_link.h"
 #include "display_surface.h"
 #include "lifecycle.h"
 #include "screen_geometry.h"
@@ -127,8 +128,6 @@ class Device final : public ios::Application, public ios::UserNotificationCenter
  private:
   void trace(const char* callback) const;
   void perform(Lifecycle::Step step);
-  void startDisplayLink();
-  void stopDisplayLink();
   void displayRefresh();
   void completeRotation();
   template <typename Fn>
@@ -142,6 +141,7 @@ class Device final : public ios::Application, public ios::UserNotificationCenter
   TouchSynthesizer touches_;
   ControlDispatch control_{*this};
   std::unique_ptr<RunLoop> loop_;
+  std::unique_ptr<DisplayLink> displayLink_;
   std::unique_ptr<TerminationSignal> terminationSignal_;
   std::unique_ptr<ControlServer> server_;
   std::unique_ptr<WindowMode> window_;  // before the surface, which draws into it
@@ -152,7 +152,6 @@ class Device final : public ios::Application, public ios::UserNotificationCenter
   DeviceGLView view_{*this};
 
   bool dark_ = false;
-  RunLoop::Id displayLink_ = 0;
   bool launched_ = false;
 
   ios::UserNotificationCenterDelegate* notificationDelegate_ = nullptr;

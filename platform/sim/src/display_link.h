@@ -1,0 +1,36 @@
+// The display's refresh, as CADisplayLink gives it to the app: while started, `refresh` runs on
+// the run loop at every tick of a 60 Hz grid on the monotonic clock. The grid is the display's
+// own beat, so the first refresh after a start comes at the next tick, not a whole interval
+// later. Stopped in the background, where iOS stops GL views.
+//
+// Owned by the device on its main thread.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "sim/run_loop.h"
+
+namespace sim {
+
+class DisplayLink {
+ public:
+  static constexpr auto kInterval = std::chrono::nanoseconds(16'666'667);  // 60 Hz
+
+  DisplayLink(RunLoop& loop, std::function<void()> refresh)
+      : loop_(loop), refresh_(std::move(refresh)) {}
+  ~DisplayLink() { stop(); }
+  DisplayLink(const DisplayLink&) = delete;
+  DisplayLink& operator=(const DisplayLink&) = delete;
+
+  // Both do nothing when the link is already in that state.
+  void start();
+  void stop();
+
+ private:
+  RunLoop& loop_;
+  std::function<void()> refresh_;
+  RunLoop::Id timer_ = 0;
+};
+
+}  // namespace sim
