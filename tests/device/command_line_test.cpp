@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "control_request.h"
 #include "iossim_session.h"
-#include "sim/control_client.h"
 
 namespace device_test {
 namespace {
@@ -141,14 +141,9 @@ TEST(CommandLine, RefusesWhatTheBootedDeviceCannotDo) {
   EXPECT_EQ(s.status()["state"], "active");
 }
 
-// One raw request on the control socket, as any client could send it; the reply line, or
-// empty when the device hung up without one.
+// One raw request on the control socket, as any client could send it; the reply line.
 std::string rawRequest(const std::string& socketPath, const std::string& request) {
-  try {
-    return sim::ControlClient(socketPath).exchange(request, false, std::chrono::seconds(5)).line;
-  } catch (const std::exception&) {
-    return "";
-  }
+  return test_support::rawControlRequest(socketPath, request, false, std::chrono::seconds(5)).line;
 }
 
 TEST(CommandLine, TheDeviceAnswersMalformedRequestsWithErrorsAndGoesOn) {

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "control_request.h"
 #include "probe_app.h"
 #include "sim/control_client.h"
 #include "sim/device_config.h"
@@ -115,12 +116,7 @@ void DeviceProcess::waitForSocket() {
 }
 
 Reply DeviceProcess::send(const std::string& raw, bool shut) const {
-  try {
-    return ControlClient(socket_).exchange(raw, shut, kPatience);
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "no reply from the device: " << e.what();
-    return {};
-  }
+  return test_support::rawControlRequest(socket_, raw, shut, kPatience);
 }
 
 nlohmann::json DeviceProcess::status() const {
