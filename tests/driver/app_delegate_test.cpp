@@ -63,7 +63,7 @@ TEST_F(AppDelegateTest, LaunchSendsTheScreenAsTheSystemReportsIt) {
 
 struct LifecycleCase {
   const char* name;
-  void (NullApplication::*callback)();
+  void (*callback)(NullApplication& system);
   Stage stage;
   friend void PrintTo(const LifecycleCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -76,18 +76,21 @@ TEST_P(LifecycleCallback, PostsItsStageAlone) {
   system.launch(delegate);
   loop.events.clear();
   system.calls.clear();
-  (system.*GetParam().callback)();
+  GetParam().callback(system);
   EXPECT_EQ(loop.events, std::vector<Event>{StageEvent{GetParam().stage}});
   EXPECT_TRUE(system.calls.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LifecycleCallback,
-    testing::Values(
-        LifecycleCase{"DidBecomeActive", &NullApplication::becomeActive, Stage::Focused},
-        LifecycleCase{"WillResignActive", &NullApplication::resignActive, Stage::Visible},
-        LifecycleCase{"DidEnterBackground", &NullApplication::enterBackground, Stage::Alive},
-        LifecycleCase{"WillTerminate", &NullApplication::terminate, Stage::Dead}),
+    testing::Values(LifecycleCase{"DidBecomeActive", [](NullApplication& a) { a.becomeActive(); },
+                                  Stage::Focused},
+                    LifecycleCase{"WillResignActive", [](NullApplication& a) { a.resignActive(); },
+                                  Stage::Visible},
+                    LifecycleCase{"DidEnterBackground",
+                                  [](NullApplication& a) { a.enterBackground(); }, Stage::Alive},
+                    LifecycleCase{"WillTerminate", [](NullApplication& a) { a.terminate(); },
+                                  Stage::Dead}),
     [](const testing::TestParamInfo<LifecycleCase>& info) { return info.param.name; });
 
 }  // namespace
