@@ -7,7 +7,7 @@ namespace iossim {
 namespace {
 
 // clang-format off
-const CommandEntry kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     {{"list", "list", "list the device types, one a line", ""},
      commands::list},
     {{"boot",

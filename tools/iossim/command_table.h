@@ -23,7 +23,10 @@ using CommandHandler = int (*)(const std::vector<std::string>& args);
 
 class CommandEntry {
  public:
-  constexpr CommandEntry(CommandHelp help, CommandHandler run) : help_(help), run_(run) {}
+  // The table is a constant, so an entry without its handler does not compile.
+  constexpr CommandEntry(CommandHelp help, CommandHandler run) : help_(help), run_(run) {
+    if (run == nullptr) throw "a command needs its handler";
+  }
   const CommandHelp& help() const { return help_; }
   int run(const std::vector<std::string>& args) const { return run_(args); }
 
