@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "run_program.h"
+
 namespace window_test {
 
 // An Xvfb on a display number it picks itself (-displayfd), so tests can run side by side.
@@ -28,15 +30,10 @@ class XServer {
   std::string display_;
 };
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
 // Runs `argv` (the first looked up on PATH) with DISPLAY set to `display` and `env`'s NAME=value
-// entries added; gives up after 60 s.
-ToolRun runTool(const std::vector<std::string>& argv, const std::string& display,
-                const std::vector<std::string>& env = {});
+// entries added; gives up after 60 s. A tool that is not installed: exitCode -1, and err says so.
+test_support::Result runTool(const std::vector<std::string>& argv, const std::string& display,
+                             const std::vector<std::string>& env = {});
 
 struct WindowInfo {
   unsigned long id = 0;
