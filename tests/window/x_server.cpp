@@ -62,17 +62,32 @@ XServer::XServer(int width, int height) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // Its chatter is of no interest but kept in the log; the display number comes through the pipe
+  // on fd 3. Its stdin is a pipe without a writer.
+  int in[2];
+  if (pipe2(in, O_CLOEXEC) != 0) {
+    close(ready[0]);
+    close(ready[1]);
+    throw std::runtime_error("pipe2 failed");
+  }
+  close(in[1]);
+  const std::string logPath = scratch_ / "xvfb.log";
+  const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (log < 0) {
+    for (const int fd : {ready[0], ready[1], in[0]}) close(fd);
+    throw std::runtime_error("cannot make " + logPath);
+  }
   pid_ = fork();
   if (pid_ == 0) {
-    // Its chatter is of no interest; the display number comes through the pipe on fd 3.
-    int devnull = open("/dev/null", O_RDWR);
-    dup2(devnull, 0);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
+    dup2(in[0], 0);
+    dup2(log, 1);
+    dup2(log, 2);
     dup2(ready[1], 3);
     execv(argv[0], argv.data());
     _exit(127);
   }
+  close(in[0]);
+  close(log);
   close(ready[1]);
   std::string number;
   const auto deadline = Clock::now() + 20s;

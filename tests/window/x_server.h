@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "run_program.h"
+#include "scratch_folder.h"
 
 namespace window_test {
 
-// An Xvfb on a display number it picks itself (-displayfd), so tests can run side by side.
+// An Xvfb on a display number it picks itself (-displayfd), so tests can run side by side. Its
+// stdin is empty; what it says goes to a log in a scratch folder of its own, gone with it.
 class XServer {
  public:
   // Whether Xvfb is installed (on PATH).
@@ -26,6 +28,7 @@ class XServer {
   void kill();
 
  private:
+  test_support::ScratchFolder scratch_{"xvfb"};  // holds its log
   int pid_ = -1;
   std::string display_;
 };
