@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "file_contents.h"
@@ -65,8 +67,16 @@ Result runProgram(const std::vector<std::string>& argv, const std::vector<std::s
     }
   }
 
-  const ScratchFolder scratch("program-run");
-  const std::string outPath = scratch / "out", errPath = scratch / "err";
+  // A scratch folder that cannot be made is a failure, not an exception: destructors run
+  // programs too (a session shuts its device down).
+  std::optional<ScratchFolder> scratch;
+  try {
+    scratch.emplace("program-run");
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "cannot run " << program << ": " << e.what();
+    return result;
+  }
+  const std::string outPath = *scratch / "out", errPath = *scratch / "err";
   const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   int in[2] = {-1, -1};

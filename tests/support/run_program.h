@@ -9,7 +9,8 @@
 //
 // A child that has not ended within `timeout` is killed (SIGKILL) and reaped, so a hung program
 // never hangs the test; that is a GoogleTest failure of the running test, as is a run that cannot
-// be started at all. Safe to use from several threads at once.
+// be started at all (no scratch folder, no fork); it never throws. Safe to use from several
+// threads at once.
 //
 // In the test_support library.
 #pragma once

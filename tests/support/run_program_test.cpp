@@ -116,5 +116,21 @@ TEST(RunProgram, RefusesWhatItCannotRunWithoutRunningIt) {
   EXPECT_EQ(r.exitCode, -1);
 }
 
+TEST(RunProgram, FailsTheTestWithoutThrowingWhenItHasNowhereForTheOutput) {
+  const ScratchFolder scratch("run-program-test");
+  const std::string missing = scratch / "missing";
+  const char* saved = std::getenv("TMPDIR");
+  const std::string old = saved != nullptr ? saved : "";
+  setenv("TMPDIR", missing.c_str(), 1);
+  Result r;
+  EXPECT_NONFATAL_FAILURE(r = runProgram(shell("exit 0"), {}, 10s), "cannot run /bin/sh");
+  if (saved != nullptr) {
+    setenv("TMPDIR", old.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(r.exitCode, -1);
+}
+
 }  // namespace
 }  // namespace test_support
