@@ -1,12 +1,10 @@
 // greeting_check, the command, run as a person runs it: on screenshots of the real hello that
 // iossim saved, as saved and changed the ways a real simulator's screenshot differs from ours
 // (its status bar and home indicator drawn over the insets) or a wrong screen does (one pixel).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -16,8 +14,7 @@
 
 #include "greeting_check.h"
 #include "iossim_session.h"
-
-extern char** environ;
+#include "run_program.h"
 
 namespace greeting_test {
 namespace {
@@ -25,31 +22,13 @@ namespace {
 using test_support::Image;
 using test_support::IossimSession;
 using test_support::Result;
+using namespace std::chrono_literals;
 
-// Runs greeting_check with `args`; its stdout and stderr pass through files in `work`.
-Result greetingCheck(const std::string& work, const std::vector<std::string>& args) {
-  const std::string outPath = work + "/greeting_check.out";
-  const std::string errPath = work + "/greeting_check.err";
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> strings = {GREETING_CHECK_BINARY};
-  strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  Result result;
-  if (spawned != 0) return result;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = test_support::readFile(outPath);
-  result.err = test_support::readFile(errPath);
-  return result;
+// Runs greeting_check with `args`.
+Result greetingCheck(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {GREETING_CHECK_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return test_support::runProgram(argv, {}, 60s);
 }
 
 void paint(Image& image, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -166,7 +145,7 @@ TEST_P(GreetingCheckCommand, TellsTheGreetingFromEveryChangedScreenshot) {
     for (const bool ignoring : {false, true}) {
       std::vector<std::string> args = options;
       if (ignoring) args.push_back("--ignore-system-bars");
-      const Result r = greetingCheck(session.work(), args);
+      const Result r = greetingCheck(args);
       EXPECT_EQ(r.exitCode, ignoring ? edit.statusIgnoringBars : edit.status)
           << (ignoring ? "with" : "without") << " --ignore-system-bars:\n"
           << r.out << r.err;
@@ -256,7 +235,7 @@ TEST(GreetingCheckCommandLine, SaysWhatIsWrongWithTheScreenshotOrTheRequest) {
   };
   for (const Misuse& c : cases) {
     SCOPED_TRACE(c.what);
-    const Result r = greetingCheck(session.work(), c.args);
+    const Result r = greetingCheck(c.args);
     EXPECT_EQ(r.exitCode, c.status) << r.out << r.err;
     EXPECT_NE((c.status == 2 ? r.err : r.out).find(c.says), std::string::npos) << r.out << r.err;
     if (c.status != 2) {

@@ -1,18 +1,12 @@
 #include "iossim_session.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
 
 namespace test_support {
 
@@ -57,53 +51,12 @@ std::string IossimSession::probePath() { return PROBE_BINARY; }
 
 Result IossimSession::iossim(const std::vector<std::string>& args,
                              const std::vector<std::string>& env) const {
-  const int run = ++runs_;
-  const std::string outPath = work() + "/iossim-" + std::to_string(run) + ".out";
-  const std::string errPath = work() + "/iossim-" + std::to_string(run) + ".err";
-
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-  auto set = [&](const std::string& entry) {
-    const std::string name = entry.substr(0, entry.find('=') + 1);
-    std::erase_if(envStrings, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
-    envStrings.push_back(entry);
-  };
-  set("IOSSIM_HOME=" + home());
-  for (const std::string& e : env) set(e);
-  std::vector<char*> envp, argv;
-  for (std::string& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string binary = iossimPath();
-  argv.push_back(binary.data());
-  std::vector<std::string> argCopies = args;
-  for (std::string& a : argCopies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr))
-      _exit(126);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  Result result;
-  if (pid < 0) return result;
+  std::vector<std::string> argv = {iossimPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> entries = {"IOSSIM_HOME=" + home()};
+  entries.insert(entries.end(), env.begin(), env.end());
   // iossim bounds all its own waits; this only keeps a broken iossim from hanging the suite.
-  const auto deadline = std::chrono::steady_clock::now() + 90s;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << "iossim did not finish within 90 s";
-      break;
-    }
-    std::this_thread::sleep_for(2ms);
-  }
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = readFile(outPath);
-  result.err = readFile(errPath);
-  return result;
+  return runProgram(argv, entries, 90s);
 }
 
 void IossimSession::bootProbe(const std::vector<std::string>& options,
@@ -128,7 +81,7 @@ nlohmann::json IossimSession::status() const {
 }
 
 Image IossimSession::screenshot() const {
-  const std::string path = work() + "/shot-" + std::to_string(++runs_) + ".png";
+  const std::string path = work() + "/shot-" + std::to_string(++shots_) + ".png";
   Result r = iossim({"io", "screenshot", path});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   if (r.exitCode != 0) return {};

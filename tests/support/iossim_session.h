@@ -15,16 +15,11 @@
 
 #include "file_contents.h"
 #include "png_image.h"
+#include "run_program.h"
 #include "scratch_folder.h"
 #include "state_folder_paths.h"
 
 namespace test_support {
-
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
 
 class IossimSession {
  public:
@@ -60,9 +55,9 @@ class IossimSession {
   const StateFolderPaths& state() const { return state_; }
 
  private:
-  ScratchFolder work_{"iossim-e2e"};  // scratch space of the test
-  StateFolderPaths state_;            // IOSSIM_HOME, inside work_ (iossim makes it)
-  mutable std::atomic<int> runs_{0};  // iossim may be run from several threads at once
+  ScratchFolder work_{"iossim-e2e"};   // scratch space of the test
+  StateFolderPaths state_;             // IOSSIM_HOME, inside work_ (iossim makes it)
+  mutable std::atomic<int> shots_{0};  // names screenshots, taken from several threads at once
 };
 
 // A live process, not a zombie (an unreaped exited process runs nothing).

@@ -150,7 +150,7 @@ class WindowTest : public ::testing::Test {
   }
 
   Image capture(const WindowInfo& w) const {
-    ToolRun r = runTool({"xwd", "-root", "-silent"}, x_->display());
+    Result r = runTool({"xwd", "-root", "-silent"}, x_->display());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     if (r.exitCode != 0) return {};
     return crop(readXwd(r.out), w.x, w.y, w.width, w.height);
@@ -169,7 +169,7 @@ class WindowTest : public ::testing::Test {
   void xdotool(const std::vector<std::string>& args) const {
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    ToolRun r = runTool(argv, x_->display());
+    Result r = runTool(argv, x_->display());
     EXPECT_EQ(r.exitCode, 0) << r.err;
   }
 
@@ -479,7 +479,7 @@ TEST_F(WindowTest, RunWithAWindowStaysUntilTheWindowIsClosed) {
     return false;
   }));
   sendDeleteWindow(x_->display(), w.id);
-  const ToolRun r = run.get();
+  const Result r = run.get();
   EXPECT_EQ(r.exitCode, 0) << r.err;
   // The screenshot's path first, then the device's console: where Ctrl+S put its file.
   EXPECT_EQ(r.out.rfind("screen: " + png + "\n", 0), 0u) << r.out;

@@ -6,21 +6,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-#include "file_contents.h"
-#include "scratch_folder.h"
-
-extern char** environ;
 
 namespace window_test {
 
@@ -69,17 +62,32 @@ XServer::XServer(int width, int height) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // Its chatter is of no interest but kept in the log; the display number comes through the pipe
+  // on fd 3. Its stdin is a pipe without a writer.
+  int in[2];
+  if (pipe2(in, O_CLOEXEC) != 0) {
+    close(ready[0]);
+    close(ready[1]);
+    throw std::runtime_error("pipe2 failed");
+  }
+  close(in[1]);
+  const std::string logPath = scratch_ / "xvfb.log";
+  const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (log < 0) {
+    for (const int fd : {ready[0], ready[1], in[0]}) close(fd);
+    throw std::runtime_error("cannot make " + logPath);
+  }
   pid_ = fork();
   if (pid_ == 0) {
-    // Its chatter is of no interest; the display number comes through the pipe on fd 3.
-    int devnull = open("/dev/null", O_RDWR);
-    dup2(devnull, 0);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
+    dup2(in[0], 0);
+    dup2(log, 1);
+    dup2(log, 2);
     dup2(ready[1], 3);
     execv(argv[0], argv.data());
     _exit(127);
   }
+  close(in[0]);
+  close(log);
   close(ready[1]);
   std::string number;
   const auto deadline = Clock::now() + 20s;
@@ -114,50 +122,19 @@ void XServer::kill() {
   pid_ = -1;
 }
 
-ToolRun runTool(const std::vector<std::string>& args, const std::string& display,
-                const std::vector<std::string>& extra) {
-  ToolRun run;
+test_support::Result runTool(const std::vector<std::string>& args, const std::string& display,
+                             const std::vector<std::string>& extra) {
   const std::string binary = args.at(0).find('/') != std::string::npos ? args[0] : onPath(args[0]);
   if (binary.empty()) {
+    test_support::Result run;
     run.err = args[0] + " is not installed";
     return run;
   }
-  const test_support::ScratchFolder scratch("window-tool");
-  const std::string outPath = scratch / "out", errPath = scratch / "err";
-  std::vector<std::string> env = extra;
-  env.push_back("DISPLAY=" + display);
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('=') + 1);
-    bool replaced = false;
-    for (const std::string& mine : env) replaced = replaced || mine.rfind(name, 0) == 0;
-    if (!replaced) env.push_back(entry);
-  }
-  std::vector<char*> envp, argv;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> copies = args;
-  copies[0] = binary;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int pid = fork();
-  if (pid == 0) {
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int devnull = open("/dev/null", O_RDONLY);
-    dup2(devnull, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  const int status = reap(pid, 60s);
-  run.exitCode =
-      status < 0 ? -1 : (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-  run.out = test_support::readFile(outPath);
-  run.err = test_support::readFile(errPath);
-  if (status < 0) run.err += "\n(killed after 60 s)";
-  return run;
+  std::vector<std::string> argv = args;
+  argv[0] = binary;
+  std::vector<std::string> env = {"DISPLAY=" + display};
+  env.insert(env.end(), extra.begin(), extra.end());
+  return test_support::runProgram(argv, env, 60s);
 }
 
 std::optional<WindowInfo> findDeviceWindow(const std::string& display) {

@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "run_program.h"
+#include "scratch_folder.h"
+
 namespace window_test {
 
-// An Xvfb on a display number it picks itself (-displayfd), so tests can run side by side.
+// An Xvfb on a display number it picks itself (-displayfd), so tests can run side by side. Its
+// stdin is empty; what it says goes to a log in a scratch folder of its own, gone with it.
 class XServer {
  public:
   // Whether Xvfb is installed (on PATH).
@@ -24,19 +28,15 @@ class XServer {
   void kill();
 
  private:
+  test_support::ScratchFolder scratch_{"xvfb"};  // holds its log
   int pid_ = -1;
   std::string display_;
 };
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
 // Runs `argv` (the first looked up on PATH) with DISPLAY set to `display` and `env`'s NAME=value
-// entries added; gives up after 60 s.
-ToolRun runTool(const std::vector<std::string>& argv, const std::string& display,
-                const std::vector<std::string>& env = {});
+// entries added; gives up after 60 s. A tool that is not installed: exitCode -1, and err says so.
+test_support::Result runTool(const std::vector<std::string>& argv, const std::string& display,
+                             const std::vector<std::string>& env = {});
 
 struct WindowInfo {
   unsigned long id = 0;
