@@ -1,10 +1,12 @@
 #include "sim/control_command.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <vector>
+
+#include "overloaded.h"
+#include "shortest_number.h"
 
 namespace sim::command {
 namespace {
@@ -149,23 +151,6 @@ Result parse(std::string_view line) {
   return error("unknown command \"" + std::string(name) + "\"");
 }
 
-namespace {
-
-std::string number(double v) {
-  std::array<char, 32> text{};
-  auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), v);
-  return std::string(text.data(), end);
-}
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-}  // namespace
-
 std::string encode(const Command& command) {
   return std::visit(
       Overloaded{
@@ -181,11 +166,12 @@ std::string encode(const Command& command) {
           [](const Activate&) -> std::string { return "activate"; },
           [](const Terminate&) -> std::string { return "terminate"; },
           [](const Tap& t) {
-            return "touch " + number(t.x) + " " + number(t.y) + " " + std::to_string(t.holdMs);
+            return "touch " + shortestNumber(t.x) + " " + shortestNumber(t.y) + " " +
+                   std::to_string(t.holdMs);
           },
           [](const Drag& d) {
-            return "drag " + number(d.x1) + " " + number(d.y1) + " " + number(d.x2) + " " +
-                   number(d.y2);
+            return "drag " + shortestNumber(d.x1) + " " + shortestNumber(d.y1) + " " +
+                   shortestNumber(d.x2) + " " + shortestNumber(d.y2);
           },
           [](const Multitouch& m) { return "multitouch " + std::to_string(m.fingers); },
           [](const Screenshot&) -> std::string { return "screenshot"; },

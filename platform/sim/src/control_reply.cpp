@@ -3,19 +3,13 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "overloaded.h"
 #include "sim/device_type.h"
 
 namespace sim::reply {
 namespace {
 
 using nlohmann::json;
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 [[noreturn]] void unexpected(const command::Command& request, std::string_view line) {
   throw std::runtime_error("the device's reply to " + command::encode(request) +

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "shortest_number.h"
+
 namespace sim {
 namespace {
 
@@ -15,12 +17,6 @@ namespace {
     if (static_cast<unsigned char>(c) < 0x20) c = '?';
   }
   throw std::runtime_error(std::string(variable) + ": " + what);
-}
-
-std::string formatZoom(double zoom) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, zoom);
-  return std::string(text, end);
 }
 
 }  // namespace
@@ -106,7 +102,7 @@ DeviceConfig readDeviceConfig(const EnvironmentLookup& getenv) {
     if (ec != std::errc() || end != value.data() + value.size() ||
         !(zoom >= kMinZoom && zoom <= kMaxZoom)) {
       fail(launch::kZoom, "\"" + std::string(value) + "\" is not a number from " +
-                              formatZoom(kMinZoom) + " to " + formatZoom(kMaxZoom));
+                              shortestNumber(kMinZoom) + " to " + shortestNumber(kMaxZoom));
     }
     config.zoom = zoom;
   }
@@ -124,7 +120,7 @@ std::vector<std::pair<std::string, std::string>> launchEnvironment(const DeviceC
   if (config.spawnNs) env.emplace_back(launch::kSpawnNs, std::to_string(*config.spawnNs));
   if (config.trace) env.emplace_back(launch::kTrace, "1");
   if (config.window) env.emplace_back(launch::kWindow, "1");
-  if (config.zoom) env.emplace_back(launch::kZoom, formatZoom(*config.zoom));
+  if (config.zoom) env.emplace_back(launch::kZoom, shortestNumber(*config.zoom));
   return env;
 }
 

@@ -8,16 +8,10 @@
 #include <variant>
 
 #include "device.h"
+#include "overloaded.h"
 
 namespace sim {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 const reply::Error kBackgroundTouch{
     "the app is in the background; touches reach only a foreground app"};
