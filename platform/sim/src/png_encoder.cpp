@@ -1,6 +1,7 @@
 #include "sim/png_encoder.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstddef>
 
@@ -36,8 +37,11 @@ bool encodePng(std::FILE* file, int width, int height, const std::uint8_t* rgba,
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  // Measured in bench/png: on flat screens run-length matching after the Up filter is as fast
+  // as any setting and the smallest; on random pixels it takes half the time of the default.
   png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_compression_strategy(png, Z_RLE);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_write_info(png, info);
   const std::size_t stride = static_cast<std::size_t>(width) * 4;
   for (int y = 0; y < height; ++y) {
