@@ -102,7 +102,7 @@ void ControlDispatch::screenshot(const ControlServer::Reply& reply) {
     lastShotFrame_ = frame;
   }
   reply({reply::encode(reply::Frame{shot->width, shot->height}) + "\n",
-         std::shared_ptr<const std::vector<std::uint8_t>>(shot, &shot->rgba),
+         std::shared_ptr<const FrameBytes>(shot, &shot->rgba),
          {}});
 }
 
