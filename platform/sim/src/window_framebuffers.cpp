@@ -60,8 +60,9 @@ void main() {
 }
 )";
 
-// The frame around the screen: a dark neutral grey, apart from both black and white screens.
-constexpr GLfloat kBezel[3] = {0.23f, 0.23f, 0.24f};
+// The frame around the screen: a neutral grey that stands apart from a white screen, a black
+// one and the dark appearance's near-black alike.
+constexpr GLfloat kBezel[3] = {0.38f, 0.38f, 0.4f};
 
 GLuint compile(GLenum type, const char* source) {
   GLuint shader = glCreateShader(type);
