@@ -26,8 +26,8 @@ using Clock = std::chrono::steady_clock;
 // A FIFO without a reader refuses a non-blocking open with ENXIO: wait for one, up to the
 // deadline, instead of blocking for good.
 int openLog(const std::string& path, bool truncate, Clock::time_point deadline) {
-  const int flags =
-      O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (truncate ? O_TRUNC : 0);
+  const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                    (truncate ? O_TRUNC : 0);
   for (;;) {
     int fd = open(path.c_str(), flags, 0600);
     if (fd >= 0) {
@@ -42,8 +42,7 @@ int openLog(const std::string& path, bool truncate, Clock::time_point deadline) 
 }
 
 bool sameFile(int fd, const std::string& path) {
-  struct stat a {
-  }, b{};
+  struct stat a {}, b {};
   return fstat(fd, &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
 }
@@ -82,8 +81,7 @@ std::optional<std::string> interpreterOf(const std::string& app) {
 
 std::string execError(const std::string& app, int err) {
   if (err == ENOENT) {
-    if (auto interpreter = interpreterOf(app);
-        interpreter && access(interpreter->c_str(), F_OK) != 0)
+    if (auto interpreter = interpreterOf(app); interpreter && access(interpreter->c_str(), F_OK) != 0)
       return "cannot start " + app + ": its interpreter " + *interpreter + " does not exist";
   }
   return "cannot start " + app + ": " + std::strerror(err);

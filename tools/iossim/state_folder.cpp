@@ -40,8 +40,8 @@ std::optional<Identity> identityOf(const std::string& path) {
     return std::nullopt;
   Identity id{makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino, 0};
   if (st.stx_mask & STATX_BTIME)
-    id.bornNs =
-        static_cast<unsigned long long>(st.stx_btime.tv_sec) * 1000000000ULL + st.stx_btime.tv_nsec;
+    id.bornNs = static_cast<unsigned long long>(st.stx_btime.tv_sec) * 1000000000ULL +
+                st.stx_btime.tv_nsec;
   return id;
 }
 
@@ -148,7 +148,8 @@ bool StateFolder::claim(const std::string& name, Kind kind) const {
 void StateFolder::removeMade(const std::string& name) const {
   const std::string entry = at(name);
   if (!identityOf(entry)) return;
-  if (!madeHere(name)) throw Failure(entry + " was not made by iossim, which leaves it as it is");
+  if (!madeHere(name))
+    throw Failure(entry + " was not made by iossim, which leaves it as it is");
   if (std::remove(entry.c_str()) != 0 && errno != ENOENT)
     throw Failure("cannot remove " + entry + ": " + std::strerror(errno));
   // Forgotten, so that whatever later gets its inode number is not taken for ours.
