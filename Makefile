@@ -15,22 +15,40 @@ endif
 .PHONY: deps configure build run test clean
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
 
-$(BUILD)/build.ninja:
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
-
-configure: deps $(BUILD)/build.ninja
 
 build: configure
 	cmake --build $(BUILD)
 
+# Each step of `make run` and `make test` says what it does before it starts, so that a first run
+# of a few minutes (packages, the first build) never looks stuck. `make test` configures each
+# time (a second or so), which adds the tests to a folder `make run` configured without them.
+# Ninja numbers the build's own steps ([3/57] ...).
+
 # Boots the default device, launches the app and saves its screen. Headless it shuts down at
 # once; with an X display that answers, the device stays in a window until that is closed.
-HAVE_DISPLAY = $(shell [ -n "$$DISPLAY" ] && xdpyinfo >/dev/null 2>&1 && echo yes)
-run: build
-	$(BUILD)/tools/iossim/iossim run $(if $(HAVE_DISPLAY),--window )--screenshot $(BUILD)/screen.png
-	@$(if $(HAVE_DISPLAY),:,echo "screen: $(abspath $(BUILD)/screen.png)")
+# Only what running needs is installed and built: the app and iossim.
+RUN_TARGETS = hello iossim
+SCREEN = $(BUILD)/screen.png
+run:
+	@echo "make run: [1/4] the packages for running (scripts/install-deps run)"
+	@scripts/install-deps run
+	@if [ -f $(BUILD)/build.ninja ]; then echo "make run: [2/4] $(BUILD)/ is configured"; \
+	else echo "make run: [2/4] configuring $(BUILD)/ (cmake)"; \
+	  cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS); fi
+	@echo "make run: [3/4] building $(words $(RUN_TARGETS)) targets: $(RUN_TARGETS) (ninja)"
+	@cmake --build $(BUILD) --target $(RUN_TARGETS)
+	@if [ -n "$$DISPLAY" ] && xdpyinfo >/dev/null 2>&1; then \
+	  echo "make run: [4/4] booting the default device in a window (iossim run --window)"; \
+	  $(BUILD)/tools/iossim/iossim run --window --screenshot $(SCREEN); \
+	else \
+	  echo "make run: [4/4] booting the default device headless (iossim run)"; \
+	  $(BUILD)/tools/iossim/iossim run --screenshot $(SCREEN) && \
+	  echo "screen: $(abspath $(SCREEN))"; \
+	fi
 
 # A sanitizer report fails the run: in the test programs, and in the apps iossim starts (they get
 # only IOSSIM_CHILD_* variables). Mesa is not instrumented: tests/tsan.supp names its frames.
@@ -39,8 +57,15 @@ SANITIZER_ENV = ASAN_OPTIONS=$(SANITIZER_OPTIONS) UBSAN_OPTIONS=$(SANITIZER_OPTI
 	TSAN_OPTIONS=$(SANITIZER_OPTIONS):suppressions=$(CURDIR)/tests/tsan.supp
 TEST_ENV = $(SANITIZER_ENV) $(addprefix IOSSIM_CHILD_,$(SANITIZER_ENV))
 
-test: build
-	env $(TEST_ENV) ctest --test-dir $(BUILD) --output-on-failure -j2
+test:
+	@echo "make test: [1/4] the packages for testing and running (scripts/install-deps test)"
+	@scripts/install-deps test
+	@echo "make test: [2/4] configuring $(BUILD)/ (cmake)"
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	@echo "make test: [3/4] building every target: the app, iossim, tests and benchmarks (ninja)"
+	@cmake --build $(BUILD)
+	@echo "make test: [4/4] running the tests (ctest)"
+	@env $(TEST_ENV) ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j2
 
 clean:
 	rm -rf $(BUILD)

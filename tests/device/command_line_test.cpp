@@ -46,6 +46,9 @@ const Args kUsageErrors[] = {
     {"ui", "appearance", "purple"},
     {"io"},
     {"io", "screenshot"},
+    {"io", "screenshot", "--system-bars"},
+    {"io", "screenshot", "--system-bars=yes", "f.png"},
+    {"io", "screenshot", "--system-bars", "f.png", "g.png"},
     {"io", "record", "f.mov"},
     {"home", "now"},
     {"status", "--json"},
@@ -100,6 +103,7 @@ TEST(CommandLine, CommandsNeedABootedDevice) {
       {"multitouch", "2"},
       {"io", "screenshot", "f.png"},
       {"io", "booted", "screenshot", "f.png"},
+      {"io", "screenshot", "--system-bars", "f.png"},
       {"home", "booted"},
       {"status", "iPhone 14"},
   };
@@ -130,6 +134,8 @@ TEST(CommandLine, RefusesWhatTheBootedDeviceCannotDo) {
       {{"multitouch", "500"}, "N must be"},
       {{"touch", "5000", "-5"}, "outside"},
       {{"io", "screenshot", "/nonexistent-folder/f.png"}, "/nonexistent-folder/f.png"},
+      {{"io", "--system-bars", "screenshot", "/nonexistent-folder/f.png"},
+       "/nonexistent-folder/f.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);

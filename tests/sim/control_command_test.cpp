@@ -35,6 +35,7 @@ TEST(ControlCommand, ParsesAndEncodesEveryCommand) {
       {"multitouch 1", Multitouch{1}},
       {"multitouch 100", Multitouch{100}},
       {"screenshot", Screenshot{}},
+      {"screenshot system-bars", Screenshot{true}},
   };
   for (const Good& g : table) {
     SCOPED_TRACE(g.line);
@@ -78,7 +79,10 @@ TEST(ControlCommand, RejectsMalformedRequestsWithAReason) {
       {"reboot", "unknown command"},
       {"status now", "takes no arguments"},
       {"home 1", "takes no arguments"},
-      {"screenshot f.png", "takes no arguments"},
+      {"screenshot f.png", "unknown screenshot option \"f.png\"; use system-bars"},
+      {"screenshot system-bar", "unknown screenshot option"},
+      {"screenshot SYSTEM-BARS", "unknown screenshot option"},
+      {"screenshot system-bars system-bars", "usage: screenshot [system-bars]"},
       {"appearance dim", "unknown appearance"},
       {"appearance dark light", "usage: appearance"},
       {"rotate", "usage: rotate"},

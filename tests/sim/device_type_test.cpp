@@ -15,13 +15,22 @@ TEST(DeviceType, BuiltinFigures) {
     const char* name;
     double w, h, scale;
     Insets portrait, landscape;
+    double cornerRadiusPt;
+    bool homeIndicator;
   };
   const Row table[] = {
-      {"iPhone 14", 390, 844, 3, {47, 0, 34, 0}, {0, 47, 21, 47}},
-      {"iPhone 14 Pro Max", 430, 932, 3, {59, 0, 34, 0}, {0, 59, 21, 59}},
-      {"iPhone SE (3rd generation)", 375, 667, 2, {20, 0, 0, 0}, {}},
-      {"iPad Pro (11-inch) (4th generation)", 834, 1194, 2, {24, 0, 20, 0}, {24, 0, 20, 0}},
-      {"iPad (9th generation)", 810, 1080, 2, {20, 0, 0, 0}, {20, 0, 0, 0}},
+      {"iPhone 14", 390, 844, 3, {47, 0, 34, 0}, {0, 47, 21, 47}, 47.33, true},
+      {"iPhone 14 Pro Max", 430, 932, 3, {59, 0, 34, 0}, {0, 59, 21, 59}, 55, true},
+      {"iPhone SE (3rd generation)", 375, 667, 2, {20, 0, 0, 0}, {}, 0, false},
+      {"iPad Pro (11-inch) (4th generation)",
+       834,
+       1194,
+       2,
+       {24, 0, 20, 0},
+       {24, 0, 20, 0},
+       18,
+       true},
+      {"iPad (9th generation)", 810, 1080, 2, {20, 0, 0, 0}, {20, 0, 0, 0}, 0, false},
   };
   for (const Row& r : table) {
     SCOPED_TRACE(r.name);
@@ -33,6 +42,8 @@ TEST(DeviceType, BuiltinFigures) {
     EXPECT_EQ(t->scale, r.scale);
     EXPECT_EQ(t->portrait, r.portrait);
     EXPECT_EQ(t->landscape, r.landscape);
+    EXPECT_EQ(t->cornerRadiusPt, r.cornerRadiusPt);
+    EXPECT_EQ(t->homeIndicator, r.homeIndicator);
   }
   EXPECT_FALSE(findDeviceType("iPhone 15").has_value());
   EXPECT_FALSE(findDeviceType("iphone 14").has_value());
@@ -54,6 +65,15 @@ TEST(DeviceType, ParsesAMinimalTypeWithDefaults) {
   EXPECT_EQ(t.scale, 2.5);
   EXPECT_EQ(t.portrait, Insets{});
   EXPECT_EQ(t.landscape, Insets{});
+  // A file written before types had corners and a home indicator has neither.
+  EXPECT_EQ(t.cornerRadiusPt, 0);
+  EXPECT_FALSE(t.homeIndicator);
+
+  t = parseDeviceType(
+      R"({"name": "Rounded", "width_pt": 100, "height_pt": 200, "scale": 1,
+          "corner_radius_pt": 50, "home_indicator": true})");
+  EXPECT_EQ(t.cornerRadiusPt, 50);
+  EXPECT_TRUE(t.homeIndicator);
 
   t = parseDeviceType(
       R"({"name": "Phone", "model": "iPhone15,2", "width_pt": 393, "height_pt": 852,
@@ -128,6 +148,10 @@ TEST(DeviceType, RejectsBadTypesNamingTheFault) {
       // In landscape the screen is 200 wide and 100 tall.
       {"{" + base + R"(, "insets": {"landscape": {"top": 60, "bottom": 40}}})",
        "landscape insets leave no room"},
+      {"{" + base + R"(, "corner_radius_pt": -1})", "\"corner_radius_pt\" is negative"},
+      {"{" + base + R"(, "corner_radius_pt": 50.5})", "more than half the screen's shorter side"},
+      {"{" + base + R"(, "corner_radius_pt": "47"})", "\"corner_radius_pt\" must be a number"},
+      {"{" + base + R"(, "home_indicator": 1})", "\"home_indicator\" must be true or false"},
   };
   for (const Bad& b : table) {
     SCOPED_TRACE(b.json);

@@ -32,11 +32,36 @@ constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 // iPhone 14, the default device: 390 x 844 points at 3x.
 constexpr double kPointsWide = 390, kPointsHigh = 844;
 constexpr int kPixelsWide = 1170, kPixelsHigh = 2532;
+// The grey frame around the screen: 12 points a side.
+constexpr int kBezelPixels = 36;
 
 int scaled(int pixels, double zoom) { return static_cast<int>(std::lround(pixels * zoom)); }
+// The window of a screen side of `pixels`: the screen and the frame on both sides.
+int windowSide(int pixels, double zoom) {
+  return scaled(pixels, zoom) + 2 * scaled(kBezelPixels, zoom);
+}
 
-// The default: the device's height is 90% of the screen's.
-double fittingZoom() { return 0.9 * std::min(kScreenWidth, kScreenHeight) / kPixelsHigh; }
+// The default: the device with its frame is 90% of the screen's height.
+double fittingZoom() {
+  return 0.9 * std::min(kScreenWidth, kScreenHeight) / (kPixelsHigh + 2 * kBezelPixels);
+}
+
+// Where the system draws over the app on an iPhone 14, in its native pixels: the status bar's
+// and the home indicator's insets, and a square at each corner holding its rounded corner.
+struct SystemZones {
+  int top = 0, bottom = 0, corner = 0;
+  bool contain(int x0, int y0, int x1, int y1, int width, int height) const {
+    const bool nearSide = x0 < corner || x1 > width - corner;
+    const bool nearEnd = y0 < corner || y1 > height - corner;
+    return y0 < top || y1 > height - bottom || (nearSide && nearEnd);
+  }
+};
+
+SystemZones zonesOf(const Image& screen) {
+  const bool landscape = screen.width > screen.height;
+  // 47.33 points of corner radius.
+  return landscape ? SystemZones{0, 63, 142} : SystemZones{141, 102, 142};
+}
 
 int luminance(Rgba c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; }
 
@@ -48,16 +73,20 @@ struct Likeness {
   long inkPixels = 0;
 };
 
-Likeness compare(const Image& window, const Image& screen) {
+// Window pixels over what the system draws (`zones`) are left out.
+Likeness compare(const Image& window, const Image& screen, const SystemZones& zones) {
   Likeness l;
   const Rgba background = screen.at(0, 0);
   double all = 0, ink = 0;
+  long compared = 0;
   for (int y = 0; y < window.height; ++y) {
     const int y0 = y * screen.height / window.height;
     const int y1 = std::max(y0 + 1, (y + 1) * screen.height / window.height);
     for (int x = 0; x < window.width; ++x) {
       const int x0 = x * screen.width / window.width;
       const int x1 = std::max(x0 + 1, (x + 1) * screen.width / window.width);
+      if (zones.contain(x0, y0, x1, y1, screen.width, screen.height)) continue;
+      ++compared;
       double sum[3] = {0, 0, 0};
       for (int sy = y0; sy < y1; ++sy) {
         for (int sx = x0; sx < x1; ++sx) {
@@ -83,7 +112,7 @@ Likeness compare(const Image& window, const Image& screen) {
       }
     }
   }
-  l.all = all / (static_cast<double>(window.width) * window.height);
+  l.all = compared > 0 ? all / static_cast<double>(compared) : 255;
   l.ink = l.inkPixels > 0 ? ink / static_cast<double>(l.inkPixels) : 0;
   return l;
 }
@@ -94,6 +123,12 @@ std::string describe(const Likeness& l) {
   std::ostringstream text;
   text << "mean difference " << l.all << ", on " << l.inkPixels << " ink pixels " << l.ink;
   return text.str();
+}
+
+// The screen's part of a capture of the window, inside the frame.
+Image screenOf(const Image& window, double zoom) {
+  const int m = scaled(kBezelPixels, zoom);
+  return crop(window, m, m, window.width - 2 * m, window.height - 2 * m);
 }
 
 bool allBlack(const Image& image) {
@@ -112,7 +147,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     if (!XServer::available())
       GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
-    x_.emplace(kScreenWidth, kScreenHeight);
+    x_.emplace(xWidth_, xHeight_);
     // The app saves its Ctrl+S screenshots in iossim's current folder: the test's scratch.
     cwd_ = fs::current_path();
     fs::current_path(s_.work());
@@ -156,11 +191,12 @@ class WindowTest : public ::testing::Test {
     return crop(readXwd(r.out), w.x, w.y, w.width, w.height);
   }
 
-  // Polls until the window shows `screen`, as a window updated at the next swap does.
-  void expectShows(const WindowInfo& w, const Image& screen) const {
+  // Polls until the window shows `screen` inside its frame, as a window updated at the next
+  // swap does, apart from what the system draws over it.
+  void expectShows(const WindowInfo& w, const Image& screen, double zoom) const {
     Likeness last;
     const bool shown = IossimSession::waitUntil([&] {
-      last = compare(capture(w), screen);
+      last = compare(screenOf(capture(w), zoom), screen, zonesOf(screen));
       return like(last);
     });
     EXPECT_TRUE(shown) << "the window does not show the screen: " << describe(last);
@@ -213,15 +249,63 @@ class WindowTest : public ::testing::Test {
     return j;
   }
 
+  // The screenshot once the app has presented at the shape of the orientation in force: the
+  // last frame at the old shape stays until then.
+  Image screenshotOfShape(bool landscape) const {
+    Image shot;
+    IossimSession::waitUntil([&] {
+      shot = s_.screenshot();
+      return shot.width > 0 && (shot.width > shot.height) == landscape;
+    });
+    return shot;
+  }
+
+  Image systemBarsShot() const {
+    const std::string path = s_.work() + "/bars-" + std::to_string(++barsShots_) + ".png";
+    Result r = iossim({"io", "screenshot", "--system-bars", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    if (r.exitCode != 0) return {};
+    return test_support::readPng(path);
+  }
+
+  int xWidth_ = kScreenWidth, xHeight_ = kScreenHeight;
   std::optional<XServer> x_;  // outlives the session, which shuts the device down first
   IossimSession s_;
   fs::path cwd_;
+  mutable int barsShots_ = 0;
 };
+
+// A screen that takes the iPhone 14 and its frame at 1:1 in either orientation, so that the
+// window's pixels are the frame's own.
+class FullSizeWindowTest : public WindowTest {
+ protected:
+  FullSizeWindowTest() { xWidth_ = xHeight_ = kPixelsHigh + 2 * kBezelPixels + 16; }
+};
+
+bool isInk(Rgba c, bool dark) { return dark ? luminance(c) > 200 : luminance(c) < 60; }
+
+// Pixels in the ink colour of the appearance in the rectangle from (x0, y0) to (x1, y1).
+long inkIn(const Image& image, int x0, int y0, int x1, int y1, bool dark) {
+  long n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += isInk(image.at(x, y), dark);
+  return n;
+}
+
+// Pixels of `a` and `b` (of one size) that differ, outside `zones`; or inside them only.
+long differing(const Image& a, const Image& b, const SystemZones& zones, bool inside = false) {
+  long n = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (zones.contain(x, y, x + 1, y + 1, a.width, a.height) == inside)
+        n += !(a.at(x, y) == b.at(x, y));
+  return n;
+}
 
 TEST_F(WindowTest, ShowsTheScreenScaledAndTakesTheShortcutsAndTheMouse) {
   boot({});
   const double zoom = fittingZoom();
-  WindowInfo w = windowOfSize(scaled(kPixelsWide, zoom), scaled(kPixelsHigh, zoom));
+  WindowInfo w = windowOfSize(windowSide(kPixelsWide, zoom), windowSide(kPixelsHigh, zoom));
   ASSERT_NE(w.id, 0u);
   EXPECT_EQ(w.title, "iPhone 14 \u2014 iossim");
 
@@ -229,7 +313,7 @@ TEST_F(WindowTest, ShowsTheScreenScaledAndTakesTheShortcutsAndTheMouse) {
   Image shot = s_.screenshot();
   ASSERT_EQ(shot.width, kPixelsWide);
   ASSERT_EQ(shot.height, kPixelsHigh);
-  expectShows(w, shot);
+  expectShows(w, shot, zoom);
   if (const char* picture = std::getenv("SPRIG_WINDOW_PICTURE"))
     test_support::writePng(capture(w), picture);
 
@@ -239,7 +323,7 @@ TEST_F(WindowTest, ShowsTheScreenScaledAndTakesTheShortcutsAndTheMouse) {
   statusWhen([&](const auto& j) { return j["appearance"] == "dark" && j["frames"] > frames; });
   shot = s_.screenshot();
   EXPECT_LT(luminance(shot.at(0, 0)), 64);
-  expectShows(w, shot);
+  expectShows(w, shot, zoom);
 
   // Ctrl+Right: landscape-right, and the window takes its shape once the transition is over.
   frames = s_.status()["frames"].get<int>();
@@ -248,11 +332,11 @@ TEST_F(WindowTest, ShowsTheScreenScaledAndTakesTheShortcutsAndTheMouse) {
     return j["orientation"] == "landscape-right" && j["transitioning"] == false &&
            j["frames"] > frames;
   });
-  w = windowOfSize(scaled(kPixelsHigh, zoom), scaled(kPixelsWide, zoom));
+  w = windowOfSize(windowSide(kPixelsHigh, zoom), windowSide(kPixelsWide, zoom));
   shot = s_.screenshot();
   ASSERT_EQ(shot.width, kPixelsHigh);
   ASSERT_EQ(shot.height, kPixelsWide);
-  expectShows(w, shot);
+  expectShows(w, shot, zoom);
 
   // A drag: one finger, in landscape points, through the zoom.
   const std::string id = std::to_string(w.id);
@@ -266,24 +350,36 @@ TEST_F(WindowTest, ShowsTheScreenScaledAndTakesTheShortcutsAndTheMouse) {
   ASSERT_GE(drag.size(), 3u);
   EXPECT_EQ(drag.front().phase, "began");
   EXPECT_TRUE(std::any_of(drag.begin(), drag.end(), [](auto& t) { return t.phase == "moved"; }));
-  // Landscape: 844 x 390 points over the window; within one window pixel of its centre.
-  const double ptX = kPointsHigh / w.width, ptY = kPointsWide / w.height;
-  EXPECT_NEAR(drag.front().x, 100.5 * ptX, ptX);
-  EXPECT_NEAR(drag.front().y, 50.5 * ptY, ptY);
-  EXPECT_NEAR(drag.back().x, 300.5 * ptX, ptX);
-  EXPECT_NEAR(drag.back().y, 200.5 * ptY, ptY);
+  // Landscape: 844 x 390 points over the screen inside the frame; within one window pixel of
+  // its centre.
+  const int m = scaled(kBezelPixels, zoom);
+  const double ptX = kPointsHigh / (w.width - 2 * m), ptY = kPointsWide / (w.height - 2 * m);
+  EXPECT_NEAR(drag.front().x, (100.5 - m) * ptX, ptX);
+  EXPECT_NEAR(drag.front().y, (50.5 - m) * ptY, ptY);
+  EXPECT_NEAR(drag.back().x, (300.5 - m) * ptX, ptX);
+  EXPECT_NEAR(drag.back().y, (200.5 - m) * ptY, ptY);
 
-  // Ctrl+Shift+H: home, where the screen is plain black.
+  // A press on the frame is no touch, nor is its drag onto the screen.
+  const std::size_t touchLines = touches().size();
+  xdotool({"mousemove", "--window", id, "2", "2", "mousedown", "1", "mousemove", "--window", id,
+           "300", "200", "mouseup", "1"});
+
+  // Ctrl+Shift+H: home, where the screen is plain black (its corners still rounded).
   const int touchCount = s_.status()["touches"].get<int>();
   key(w, "ctrl+shift+h");
   statusWhen([](const auto& j) { return j["state"] == "background"; });
-  EXPECT_TRUE(IossimSession::waitUntil([&] { return allBlack(capture(w)); }))
-      << "the window is not black at home";
+  EXPECT_EQ(touches().size(), touchLines) << "a press on the frame was a touch";
+  const int corner = scaled(142, zoom) + 1;
+  EXPECT_TRUE(IossimSession::waitUntil([&] {
+    const Image screen = screenOf(capture(w), zoom);
+    return allBlack(crop(screen, corner, 0, screen.width - 2 * corner, screen.height)) &&
+           !allBlack(crop(screen, 0, 0, 2, 2));
+  })) << "the window is not black at home";
 
   // A click at home launches the app again, and is no touch.
   xdotool({"click", "1"});
   statusWhen([](const auto& j) { return j["state"] == "active"; });
-  expectShows(w, s_.screenshot());
+  expectShows(w, s_.screenshot(), zoom);
   EXPECT_EQ(s_.status()["touches"].get<int>(), touchCount);
 
   // Ctrl+S: the native screen as a PNG in the current folder; the console says where.
@@ -331,7 +427,7 @@ TEST_F(WindowTest, TheWindowTurnsWithTheDeviceByShortcutOrCommand) {
       {nullptr, "landscape-left", "landscape-left"},
       {"ctrl+Right", nullptr, "portrait"},
   };
-  WindowInfo w = windowOfSize(scaled(kPixelsWide, 0.25), scaled(kPixelsHigh, 0.25));
+  WindowInfo w = windowOfSize(windowSide(kPixelsWide, 0.25), windowSide(kPixelsHigh, 0.25));
   bool dark = false;
   for (const Step& step : steps) {
     SCOPED_TRACE(std::string(step.keys ? step.keys : step.command) + " -> " + step.orientation);
@@ -348,9 +444,9 @@ TEST_F(WindowTest, TheWindowTurnsWithTheDeviceByShortcutOrCommand) {
       return j["orientation"] == step.orientation && j["transitioning"] == false;
     });
     const bool portrait = std::string(step.orientation) == "portrait";
-    w = windowOfSize(scaled(portrait ? kPixelsWide : kPixelsHigh, 0.25),
-                     scaled(portrait ? kPixelsHigh : kPixelsWide, 0.25));
-    expectShows(w, s_.screenshot());
+    w = windowOfSize(windowSide(portrait ? kPixelsWide : kPixelsHigh, 0.25),
+                     windowSide(portrait ? kPixelsHigh : kPixelsWide, 0.25));
+    expectShows(w, screenshotOfShape(!portrait), 0.25);
   }
 }
 
@@ -372,7 +468,7 @@ TEST_F(WindowTest, AMousePressIsCancelledAsTheAppResignsOrTheDeviceTurns) {
        "launch",
        {"willResignActive", "didEnterBackground", "didBecomeActive"}},
   };
-  WindowInfo w = windowOfSize(scaled(kPixelsWide, 0.25), scaled(kPixelsHigh, 0.25));
+  WindowInfo w = windowOfSize(windowSide(kPixelsWide, 0.25), windowSide(kPixelsHigh, 0.25));
   bool dark = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys ? c.keys : c.command);
@@ -426,7 +522,7 @@ TEST_F(WindowTest, ClosingTheWindowShutsTheDeviceDown) {
   for (const char* how : {"WM_DELETE_WINDOW", "destroyed"}) {
     SCOPED_TRACE(how);
     boot({"--zoom", "0.25"});
-    const WindowInfo w = windowOfSize(scaled(kPixelsWide, 0.25), scaled(kPixelsHigh, 0.25));
+    const WindowInfo w = windowOfSize(windowSide(kPixelsWide, 0.25), windowSide(kPixelsHigh, 0.25));
     const int pid = s_.status()["pid"].get<int>();
     if (std::string(how) == "WM_DELETE_WINDOW") {
       sendDeleteWindow(x_->display(), w.id);
@@ -450,7 +546,7 @@ TEST_F(WindowTest, ClosingTheWindowShutsTheDeviceDown) {
 
 TEST_F(WindowTest, ADisplayThatGoesAwayEndsTheDeviceWithOneErrorLine) {
   boot({"--zoom", "0.25"});
-  windowOfSize(scaled(kPixelsWide, 0.25), scaled(kPixelsHigh, 0.25));
+  windowOfSize(windowSide(kPixelsWide, 0.25), windowSide(kPixelsHigh, 0.25));
   const int pid = s_.status()["pid"].get<int>();
   const std::string display = x_->display();
   x_->kill();
@@ -468,7 +564,7 @@ TEST_F(WindowTest, RunWithAWindowStaysUntilTheWindowIsClosed) {
         {IossimSession::iossimPath(), "run", "--window", "--zoom", "0.25", "--screenshot", png},
         x_->display(), {"IOSSIM_HOME=" + s_.home()});
   });
-  const WindowInfo w = windowOfSize(scaled(kPixelsWide, 0.25), scaled(kPixelsHigh, 0.25));
+  const WindowInfo w = windowOfSize(windowSide(kPixelsWide, 0.25), windowSide(kPixelsHigh, 0.25));
   ASSERT_TRUE(IossimSession::waitUntil([&] { return fs::exists(png); }));
   EXPECT_EQ(run.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
       << "run ended with its window open";
@@ -489,6 +585,78 @@ TEST_F(WindowTest, RunWithAWindowStaysUntilTheWindowIsClosed) {
   EXPECT_EQ(test_support::readPng(png).width, kPixelsWide);
   // Shut down on the way out: nothing is booted any more.
   EXPECT_EQ(s_.iossim({"status"}).err, "iossim: no device is booted\n");
+}
+
+TEST_F(FullSizeWindowTest, TheSystemDrawsItsBarsAndCornersOverTheAppsPixelsUntouched) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    boot({"--zoom", "1", "--appearance", dark ? "dark" : "light"});
+    for (const bool landscape : {false, true}) {
+      SCOPED_TRACE(landscape ? "landscape" : "portrait");
+      if (landscape) {
+        ASSERT_EQ(iossim({"rotate", "landscape-left"}).exitCode, 0);
+        statusWhen([](const auto& j) {
+          return j["orientation"] == "landscape-left" && j["transitioning"] == false;
+        });
+      }
+      const int width = landscape ? kPixelsHigh : kPixelsWide;
+      const int height = landscape ? kPixelsWide : kPixelsHigh;
+      const WindowInfo w = windowOfSize(width + 2 * kBezelPixels, height + 2 * kBezelPixels);
+      const Image shot = screenshotOfShape(landscape);
+      ASSERT_EQ(shot.width, width);
+      ASSERT_EQ(shot.height, height);
+      const SystemZones zones = zonesOf(shot);
+
+      // Inside the frame, away from the bars and corners, the app's pixels as they are.
+      Image window, screen;
+      const bool shown = IossimSession::waitUntil([&] {
+        window = capture(w);
+        screen = screenOf(window, 1);
+        return screen.width == width && differing(screen, shot, zones) == 0;
+      });
+      ASSERT_TRUE(shown) << differing(screen, shot, zones) << " of the app's pixels differ";
+
+      // The status bar in the top inset: the time on the left, the glyphs on the right, in
+      // the appearance's ink, over the app's plain background; none on an iPhone in landscape.
+      const int top = 141, bottom = landscape ? 63 : 102;
+      if (!landscape) {
+        EXPECT_EQ(inkIn(shot, 0, 0, width, top, dark), 0);
+        EXPECT_GT(inkIn(screen, 0, 0, width / 2, top, dark), 500) << "no time";
+        EXPECT_GT(inkIn(screen, width / 2, 0, width, top, dark), 500) << "no glyphs";
+      }
+      // The home indicator in the middle of the bottom inset.
+      EXPECT_GT(inkIn(screen, width / 3, height - bottom, 2 * width / 3, height, dark), 500);
+      EXPECT_EQ(inkIn(screen, 142, height - bottom, width / 4, height, dark), 0);
+
+      // The corners are the frame's grey, apart from the app's background.
+      const Rgba frame = window.at(0, 0);
+      EXPECT_FALSE(frame == shot.at(0, 0));
+      for (auto [x, y] :
+           {std::pair{0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}})
+        EXPECT_TRUE(screen.at(x, y) == frame) << x << "," << y;
+
+      // With --system-bars the screenshot has the same bars, over the app's frame at its pixel
+      // size: no frame, no corners, every other pixel the plain screenshot's.
+      const Image bars = systemBarsShot();
+      ASSERT_EQ(bars.width, width);
+      ASSERT_EQ(bars.height, height);
+      const SystemZones insets{landscape ? 0 : top, bottom, 0};
+      EXPECT_EQ(differing(bars, shot, insets), 0);
+      EXPECT_GT(differing(bars, shot, insets, true), 1000);
+      for (auto [x, y] :
+           {std::pair{0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}})
+        EXPECT_TRUE(bars.at(x, y) == shot.at(x, y)) << x << "," << y;
+      // And they are the window's: the same shapes, blended alike.
+      long unlike = 0;
+      for (int y = 0; y < height; ++y)
+        for (int x = 142; x < width - 142; ++x) {
+          const Rgba a = bars.at(x, y), b = screen.at(x, y);
+          unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 2;
+        }
+      EXPECT_EQ(unlike, 0) << "the window's bars and the screenshot's differ";
+    }
+    ASSERT_EQ(iossim({"shutdown"}).exitCode, 0);
+  }
 }
 
 TEST(WindowOptions, BadOnesAreRefusedAndNothingIsBooted) {
@@ -527,8 +695,10 @@ TEST(WindowOptions, TheHelpListsTheWindowAndItsShortcuts) {
   for (const auto& args : {std::vector<std::string>{"help", "boot"}, {"boot", "--help"}}) {
     Result r = s.iossim(args);
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* part : {"--window", "--zoom FACTOR", "Ctrl+Left, Ctrl+Right", "Ctrl+Shift+A",
-                             "Ctrl+Shift+H", "click, at home", "Ctrl+S", "closing the window"})
+    for (const char* part :
+         {"--window", "--zoom FACTOR", "Ctrl+Left, Ctrl+Right", "Ctrl+Shift+A", "Ctrl+Shift+H",
+          "click, at home", "Ctrl+S", "closing the window", "status bar", "home indicator",
+          "rounded corners", "grey frame", "--system-bars"})
       EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
 }

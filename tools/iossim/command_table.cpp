@@ -58,8 +58,12 @@ constexpr CommandEntry kCommands[] = {
     {{"multitouch", "multitouch [DEVICE] N", "put N fingers down and lift them at once",
       "The device tracks at most 11 fingers; further ones are not delivered.\n"},
      commands::multitouch},
-    {{"io", "io [DEVICE] screenshot FILE.png", "save the last presented frame as a PNG",
-      "The whole surface in native pixels, as presented (landscape is wider than tall).\n"
+    {{"io", "io [DEVICE] screenshot [--system-bars] FILE.png",
+      "save the last presented frame as a PNG",
+      "The whole surface in native pixels, as presented (landscape is wider than tall): the\n"
+      "app's frame alone. --system-bars adds what the device draws over it, as Apple's\n"
+      "simulator's screenshots have it: the status bar in the top inset (none on an iPhone in\n"
+      "landscape) and the home indicator where the device has one; no frame, no corners.\n"
       "FILE.png is written as cp would: `-` is standard output, a symlink is followed, a FIFO\n"
       "or device is written through, a regular file is replaced only once the PNG is complete.\n"},
      commands::io},

@@ -89,10 +89,10 @@ void remember(const StateFolder& folder, const std::string& appearance,
   writeBootRecord(folder, *record);
 }
 
-void saveScreenshot(const StateFolder& folder, const std::string& file) {
+void saveScreenshot(const StateFolder& folder, const std::string& file, bool systemBars = false) {
   sim::ScreenFrame frame;
   try {
-    frame = sim::ControlClient(folder.socketPath()).screenshot();
+    frame = sim::ControlClient(folder.socketPath()).screenshot({systemBars});
   } catch (const sim::ControlUnreachable& e) {
     if (StateLock::heldElsewhere(folder)) throw Failure(kBooting);
     throw Failure(std::string("the device does not answer: ") + e.what());
@@ -334,7 +334,19 @@ int multitouch(const std::vector<std::string>& words) {
 }
 
 int io(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 2, [](const std::string& w) { return w == "screenshot"; });
+  // --system-bars is a switch of the screenshot: taken out before the device's name is sought.
+  std::vector<std::string> rest;
+  bool systemBars = false;
+  for (const std::string& w : words) {
+    if (w == "--system-bars") {
+      systemBars = true;
+    } else if (w.rfind("--system-bars=", 0) == 0) {
+      throw UsageError("io", "--system-bars takes no value");
+    } else {
+      rest.push_back(w);
+    }
+  }
+  Booted b = onDevice(rest, 2, [](const std::string& w) { return w == "screenshot"; });
   if (b.args.empty()) throw UsageError("io", "missing arguments");
   if (b.args[0] != "screenshot")
     throw UsageError("io", "unknown io operation \"" + b.args[0] + "\"");
@@ -342,7 +354,7 @@ int io(const std::vector<std::string>& words) {
   if (!isRunning(b.record().pid, b.record().startTicks))
     throw Failure("the app is not running on " + b.record().device.name +
                   " (`iossim launch` starts it)");
-  saveScreenshot(b.folder, b.args[1]);
+  saveScreenshot(b.folder, b.args[1], systemBars);
   return 0;
 }
 

@@ -10,7 +10,9 @@ constexpr std::string_view kBootOptions =
     "                        {\"name\", \"model\", \"width_pt\", \"height_pt\", \"scale\",\n"
     "                         \"insets\": {\"portrait\": {\"top\", \"left\", \"bottom\", "
     "\"right\"},\n"
-    "                                    \"landscape\": {...}}}\n"
+    "                                    \"landscape\": {...}},\n"
+    "                         \"corner_radius_pt\", \"home_indicator\": true|false}\n"
+    "                        (without the last two: square corners, no home indicator)\n"
     "  --appearance MODE     dark or light; default light\n"
     "  --orientation O       portrait, landscape-left or landscape-right; default portrait\n"
     "  --container DIR       an existing folder to use as the app's data container\n"
@@ -26,6 +28,11 @@ constexpr std::string_view kBootOptions =
     "of the rest only PATH, LANG, DISPLAY and XAUTHORITY do.\n";
 
 constexpr std::string_view kWindowKeys =
+    "The window shows the screen in a grey frame, with the display's rounded corners and what\n"
+    "iOS draws over the app: the status bar in the top inset (9:41, signal, Wi-Fi, battery;\n"
+    "black on light, white on dark; none on an iPhone in landscape, where iOS hides it) and\n"
+    "the home indicator on the devices that have one. Screenshots (`io screenshot`, Ctrl+S)\n"
+    "are the app's frame alone, unless `io screenshot --system-bars`.\n"
     "In the window (--window), as on Apple's simulator:\n"
     "  Ctrl+Left, Ctrl+Right  rotate left, right; the window takes the new shape once the\n"
     "                         0.3 s transition is over\n"

@@ -154,12 +154,13 @@ reply::Reply ControlClient::request(const command::Command& command,
   }
 }
 
-ScreenFrame ControlClient::screenshot(std::chrono::milliseconds timeout) const {
+ScreenFrame ControlClient::screenshot(command::Screenshot request,
+                                      std::chrono::milliseconds timeout) const {
   Connection c(socketPath_, Clock::now() + timeout);
-  c.send("screenshot\n");
+  c.send(command::encode(request) + "\n");
   reply::Reply header;
   try {
-    header = reply::decode(command::Screenshot{}, c.readLine());
+    header = reply::decode(request, c.readLine());
   } catch (const std::runtime_error& e) {
     throw ControlFailure(e.what());
   }

@@ -59,6 +59,7 @@ std::string usageOf(std::string_view name) {
   if (name == "touch") return "touch X Y MS";
   if (name == "drag") return "drag X1 Y1 X2 Y2";
   if (name == "multitouch") return "multitouch N";
+  if (name == "screenshot") return "screenshot [system-bars]";
   return std::string(name);
 }
 
@@ -100,7 +101,12 @@ Result parse(std::string_view line) {
   if (name == "resign") return noArgs(Resign{});
   if (name == "activate") return noArgs(Activate{});
   if (name == "terminate") return noArgs(Terminate{});
-  if (name == "screenshot") return noArgs(Screenshot{});
+  if (name == "screenshot") {
+    if (args == 0) return Screenshot{};
+    if (args != 1) return arity(name);
+    if (words[1] == "system-bars") return Screenshot{true};
+    return error("unknown screenshot option \"" + std::string(words[1]) + "\"; use system-bars");
+  }
 
   if (name == "appearance") {
     if (args == 0) return GetAppearance{};
@@ -174,7 +180,9 @@ std::string encode(const Command& command) {
                    shortestNumber(d.x2) + " " + shortestNumber(d.y2);
           },
           [](const Multitouch& m) { return "multitouch " + std::to_string(m.fingers); },
-          [](const Screenshot&) -> std::string { return "screenshot"; },
+          [](const Screenshot& s) -> std::string {
+            return s.systemBars ? "screenshot system-bars" : "screenshot";
+          },
       },
       command);
 }

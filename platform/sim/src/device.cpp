@@ -280,6 +280,7 @@ void Device::setAppearance(bool dark) {
   trace("traitCollectionDidChange");
   counters_.lastTraitChangeNs = monotonicNs();
   tellRootViewControllers([](ios::ViewController& vc) { vc.traitCollectionDidChange(); });
+  if (window_) window_->appearanceChanged();
 }
 
 std::optional<std::string> Device::rotate(DeviceOrientation to) {

@@ -9,6 +9,7 @@
 
 #include "device.h"
 #include "overloaded.h"
+#include "system_bars.h"
 
 namespace sim {
 namespace {
@@ -82,15 +83,32 @@ void ControlDispatch::execute(const command::Command& c, const Reply& reply,
             d.touches().multitouch(m.fingers, d.geometry().pointSize(),
                                    [reply](int delivered) { reply(reply::Delivered{delivered}); });
           },
-          [&](const command::Screenshot&) { screenshot(rawReply); },
+          [&](const command::Screenshot& s) { screenshot(s, rawReply); },
       },
       c);
 }
 
-void ControlDispatch::screenshot(const ControlServer::Reply& reply) {
+void ControlDispatch::screenshot(const command::Screenshot& request,
+                                 const ControlServer::Reply& reply) {
   DisplaySurface* surface = device_.surface();
   if (surface == nullptr || !surface->hasPresented()) {
     reply({reply::encode(refusal("nothing has been presented yet")) + "\n", nullptr, {}});
+    return;
+  }
+  if (request.systemBars) {
+    // A copy of its own, with the bars blended in where the system draws them.
+    auto shot = std::make_shared<Pixels>(surface->readFront());
+    const ScreenGeometry& geometry = device_.geometry();
+    // The frame is of the orientation in force, or, just after a turn, of the one before.
+    const bool now = isLandscape(geometry.orientation());
+    const bool current =
+        shot->width == geometry.pixelWidth() && shot->height == geometry.pixelHeight();
+    const SystemBarsOverlay bars = drawSystemBars(geometry.type(), current ? now : !now,
+                                                  device_.dark(), shot->width, shot->height);
+    if (!bars.empty()) blendSystemBars(bars, shot->rgba.data());
+    reply({reply::encode(reply::Frame{shot->width, shot->height}) + "\n",
+           std::shared_ptr<const FrameBytes>(shot, &shot->rgba),
+           {}});
     return;
   }
   // Readers of the same presented frame share one copy of it, which goes with the last of them.

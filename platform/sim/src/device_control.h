@@ -35,7 +35,7 @@ class ControlDispatch {
   using Reply = std::function<void(const reply::Reply&)>;
   void execute(const command::Command& command, const Reply& reply,
                const ControlServer::Reply& rawReply);
-  void screenshot(const ControlServer::Reply& reply);
+  void screenshot(const command::Screenshot& request, const ControlServer::Reply& reply);
   DeviceStatus status() const;
 
   Device& device_;

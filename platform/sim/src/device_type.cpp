@@ -1,5 +1,6 @@
 #include "sim/device_type.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -11,7 +12,7 @@ namespace sim {
 namespace {
 
 DeviceType make(const char* name, double w, double h, double scale, Insets portrait,
-                Insets landscape) {
+                Insets landscape, double cornerRadiusPt, bool homeIndicator) {
   DeviceType t;
   t.name = name;
   t.widthPt = w;
@@ -19,6 +20,8 @@ DeviceType make(const char* name, double w, double h, double scale, Insets portr
   t.scale = scale;
   t.portrait = portrait;
   t.landscape = landscape;
+  t.cornerRadiusPt = cornerRadiusPt;
+  t.homeIndicator = homeIndicator;
   return t;
 }
 
@@ -81,11 +84,12 @@ void checkFits(const Insets& in, double width, double height, const char* orient
 
 const std::vector<DeviceType>& builtinDeviceTypes() {
   static const std::vector<DeviceType> types = {
-      make("iPhone 14", 390, 844, 3, {47, 0, 34, 0}, {0, 47, 21, 47}),
-      make("iPhone 14 Pro Max", 430, 932, 3, {59, 0, 34, 0}, {0, 59, 21, 59}),
-      make("iPhone SE (3rd generation)", 375, 667, 2, {20, 0, 0, 0}, {}),
-      make("iPad Pro (11-inch) (4th generation)", 834, 1194, 2, {24, 0, 20, 0}, {24, 0, 20, 0}),
-      make("iPad (9th generation)", 810, 1080, 2, {20, 0, 0, 0}, {20, 0, 0, 0}),
+      make("iPhone 14", 390, 844, 3, {47, 0, 34, 0}, {0, 47, 21, 47}, 47.33, true),
+      make("iPhone 14 Pro Max", 430, 932, 3, {59, 0, 34, 0}, {0, 59, 21, 59}, 55, true),
+      make("iPhone SE (3rd generation)", 375, 667, 2, {20, 0, 0, 0}, {}, 0, false),
+      make("iPad Pro (11-inch) (4th generation)", 834, 1194, 2, {24, 0, 20, 0}, {24, 0, 20, 0}, 18,
+           true),
+      make("iPad (9th generation)", 810, 1080, 2, {20, 0, 0, 0}, {20, 0, 0, 0}, 0, false),
   };
   return types;
 }
@@ -107,7 +111,10 @@ DeviceType parseDeviceType(std::string_view json) {
     fail(std::string("invalid JSON: ") + e.what());
   }
   if (!root.is_object()) fail("the JSON must be an object");
-  rejectUnknownKeys(root, {"name", "model", "width_pt", "height_pt", "scale", "insets"}, "");
+  rejectUnknownKeys(root,
+                    {"name", "model", "width_pt", "height_pt", "scale", "insets",
+                     "corner_radius_pt", "home_indicator"},
+                    "");
 
   DeviceType t;
   t.name = text(root, "name");
@@ -136,6 +143,17 @@ DeviceType parseDeviceType(std::string_view json) {
   }
   checkFits(t.portrait, t.widthPt, t.heightPt, "portrait");
   checkFits(t.landscape, t.heightPt, t.widthPt, "landscape");
+  if (root.contains("corner_radius_pt")) {
+    t.cornerRadiusPt = number(root, "corner_radius_pt", "");
+    if (t.cornerRadiusPt < 0) fail("field \"corner_radius_pt\" is negative");
+    if (2 * t.cornerRadiusPt > std::min(t.widthPt, t.heightPt)) {
+      fail("field \"corner_radius_pt\" is more than half the screen's shorter side");
+    }
+  }
+  if (auto it = root.find("home_indicator"); it != root.end()) {
+    if (!it->is_boolean()) fail("field \"home_indicator\" must be true or false");
+    t.homeIndicator = it->get<bool>();
+  }
   return t;
 }
 
@@ -151,6 +169,8 @@ std::string toJson(const DeviceType& type) {
       {"height_pt", type.heightPt},
       {"scale", type.scale},
       {"insets", {{"portrait", insets(type.portrait)}, {"landscape", insets(type.landscape)}}},
+      {"corner_radius_pt", type.cornerRadiusPt},
+      {"home_indicator", type.homeIndicator},
   };
   return j.dump();
 }

@@ -2,6 +2,7 @@
 
 #include <EGL/eglext.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -28,16 +29,40 @@ precision highp float;
 precision mediump float;
 #endif
 uniform sampler2D frame;
+uniform sampler2D bars;     // the system's bars' coverage in alpha, top row first
 uniform vec2 spread;
+uniform vec2 size;          // of the frame, in its pixels
+uniform float radius;       // of the display's corners, in frame pixels
+uniform float windowPixel;  // frame pixels per window pixel
+uniform vec3 ink;           // the bars' colour
+uniform float barsShown;
+uniform float blank;        // 1: a black screen instead of the frame
+uniform vec3 bezel;
 varying vec2 uv;
+float coverage(vec2 at) {
+  at.y = 1.0 - at.y;
+  return (texture2D(bars, at + vec2(-spread.x, spread.y)).a +
+          texture2D(bars, at + vec2(spread.x, spread.y)).a +
+          texture2D(bars, at + vec2(-spread.x, -spread.y)).a +
+          texture2D(bars, at + vec2(spread.x, -spread.y)).a) * 0.25;
+}
 void main() {
   vec3 sum = texture2D(frame, uv + vec2(-spread.x, -spread.y)).rgb +
              texture2D(frame, uv + vec2(spread.x, -spread.y)).rgb +
              texture2D(frame, uv + vec2(-spread.x, spread.y)).rgb +
              texture2D(frame, uv + vec2(spread.x, spread.y)).rgb;
-  gl_FragColor = vec4(sum * 0.25, 1.0);
+  vec3 screen = mix(sum * 0.25, vec3(0.0), blank);
+  screen = mix(screen, ink, coverage(uv) * barsShown);
+  // Outside the display's rounded rectangle, anti-aliased over a window pixel, the bezel.
+  vec2 q = abs(uv * size - 0.5 * size) - (0.5 * size - radius);
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+  gl_FragColor = vec4(mix(bezel, screen, clamp(0.5 - d / windowPixel, 0.0, 1.0)), 1.0);
 }
 )";
+
+// The frame around the screen: a neutral grey that stands apart from a white screen, a black
+// one and the dark appearance's near-black alike.
+constexpr GLfloat kBezel[3] = {0.38f, 0.38f, 0.4f};
 
 GLuint compile(GLenum type, const char* source) {
   GLuint shader = glCreateShader(type);
@@ -91,7 +116,23 @@ void WindowFramebuffers::prepareProgram() {
   if (!ok) throw std::runtime_error("GL: the window's program does not link");
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "frame"), 0);
+  glUniform1i(glGetUniformLocation(program_, "bars"), 1);
+  glUniform3fv(glGetUniformLocation(program_, "bezel"), 1, kBezel);
   spreadUniform_ = glGetUniformLocation(program_, "spread");
+  sizeUniform_ = glGetUniformLocation(program_, "size");
+  radiusUniform_ = glGetUniformLocation(program_, "radius");
+  windowPixelUniform_ = glGetUniformLocation(program_, "windowPixel");
+  inkUniform_ = glGetUniformLocation(program_, "ink");
+  barsShownUniform_ = glGetUniformLocation(program_, "barsShown");
+  blankUniform_ = glGetUniformLocation(program_, "blank");
+  glGenTextures(1, &barsTexture_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, barsTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glActiveTexture(GL_TEXTURE0);
   const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
   glGenBuffers(1, &quad_);
   glBindBuffer(GL_ARRAY_BUFFER, quad_);
@@ -101,6 +142,10 @@ void WindowFramebuffers::prepareProgram() {
 }
 
 WindowFramebuffers::~WindowFramebuffers() {
+  if (barsTexture_ != 0 &&
+      eglMakeCurrent(egl_.display(), windowSurface_, windowSurface_, windowContext_)) {
+    glDeleteTextures(1, &barsTexture_);
+  }
   eglMakeCurrent(egl_.display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (windowSurface_ != EGL_NO_SURFACE) eglDestroySurface(egl_.display(), windowSurface_);
   if (windowContext_ != EGL_NO_CONTEXT) eglDestroyContext(egl_.display(), windowContext_);
@@ -163,22 +208,65 @@ void WindowFramebuffers::setWindowSize(int width, int height) {
   windowHeight_ = height;
 }
 
+void WindowFramebuffers::setChrome(const SystemChrome& chrome) {
+  screenWidth_ = std::max(1, chrome.width);
+  screenHeight_ = std::max(1, chrome.height);
+  margin_ = chrome.margin;
+  cornerRadius_ = chrome.cornerRadius;
+  barsWidth_ = chrome.bars.width;
+  barsHeight_ = chrome.bars.height;
+  if (!eglMakeCurrent(egl_.display(), windowSurface_, windowSurface_, windowContext_)) {
+    failEgl("eglMakeCurrent");
+  }
+  glUseProgram(program_);
+  const GLfloat ink[3] = {chrome.bars.colour.r / 255.0f, chrome.bars.colour.g / 255.0f,
+                          chrome.bars.colour.b / 255.0f};
+  glUniform3fv(inkUniform_, 1, ink);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, barsTexture_);
+  GLint alignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Not through the app's guarded entry point: the appearance may switch while it is away.
+  if (chrome.bars.empty()) {
+    const GLubyte none = 0;
+    gl::realTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, 1, 1, 0, GL_ALPHA, GL_UNSIGNED_BYTE, &none);
+  } else {
+    gl::realTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, barsWidth_, barsHeight_, 0, GL_ALPHA,
+                       GL_UNSIGNED_BYTE, chrome.bars.alpha.data());
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+  glActiveTexture(GL_TEXTURE0);
+  makeAppContextCurrent();
+}
+
 void WindowFramebuffers::show(const Drawable* frame) {
   if (!eglMakeCurrent(egl_.display(), windowSurface_, windowSurface_, windowContext_)) {
     failEgl("eglMakeCurrent");
   }
   glViewport(0, 0, windowWidth_, windowHeight_);
-  if (frame == nullptr) {
-    glClearColor(0, 0, 0, 1);
-    gl::realClear(GL_COLOR_BUFFER_BIT);
-  } else {
-    glBindTexture(GL_TEXTURE_2D, frame->texture);
+  glClearColor(kBezel[0], kBezel[1], kBezel[2], 1);
+  gl::realClear(GL_COLOR_BUFFER_BIT);
+  // The screen inside the frame.
+  const int width = windowWidth_ - 2 * margin_, height = windowHeight_ - 2 * margin_;
+  if (width > 0 && height > 0) {
+    glViewport(margin_, margin_, width, height);
+    // The home screen is black, with the corners of the screen in force.
+    const int frameWidth = frame ? frame->width : screenWidth_;
+    const int frameHeight = frame ? frame->height : screenHeight_;
+    if (frame != nullptr) glBindTexture(GL_TEXTURE_2D, frame->texture);
     // A quarter of a window pixel, in texture coordinates, when the frame is shrunk.
     const auto spread = [](int size, int window) {
       return window < size && window > 0 ? 0.25f / static_cast<float>(window) : 0.0f;
     };
-    glUniform2f(spreadUniform_, spread(frame->width, windowWidth_),
-                spread(frame->height, windowHeight_));
+    glUniform2f(spreadUniform_, spread(frameWidth, width), spread(frameHeight, height));
+    glUniform2f(sizeUniform_, static_cast<float>(frameWidth), static_cast<float>(frameHeight));
+    glUniform1f(radiusUniform_, static_cast<float>(cornerRadius_));
+    glUniform1f(windowPixelUniform_, static_cast<float>(frameWidth) / static_cast<float>(width));
+    glUniform1f(blankUniform_, frame == nullptr ? 1.0f : 0.0f);
+    const bool bars = frame != nullptr && barsWidth_ != 0 && frame->width == barsWidth_ &&
+                      frame->height == barsHeight_;
+    glUniform1f(barsShownUniform_, bars ? 1.0f : 0.0f);
     gl::realDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   }
   if (!eglSwapBuffers(egl_.display(), windowSurface_)) failEgl("eglSwapBuffers");

@@ -8,6 +8,7 @@
 
 #include "device.h"
 #include "screenshot_file.h"
+#include "system_bars.h"
 #include "window_framebuffers.h"
 
 namespace sim {
@@ -32,6 +33,8 @@ std::unique_ptr<DisplaySurface> WindowMode::open() {
   };
   handlers.expose = [this] { show(device_.state() == ios::ApplicationState::Background); };
   handlers.resized = [this](int width, int height) {
+    windowWidth_ = width;
+    windowHeight_ = height;
     device_.surface()->setWindowSize(width, height);
     show(device_.state() == ios::ApplicationState::Background);
   };
@@ -43,18 +46,23 @@ std::unique_ptr<DisplaySurface> WindowMode::open() {
     zoom_ = *device_.config().zoom;
   } else {
     const double room = kScreenShare * std::min(window_->screenWidth(), window_->screenHeight());
-    zoom_ = std::clamp(room / std::max(native.width, native.height), kMinZoom, 1.0);
+    const double bezel = 2 * kBezelPt * geometry.nativeScale();
+    zoom_ = std::clamp(room / (std::max(native.width, native.height) + bezel), kMinZoom, 1.0);
   }
   const int width = geometry.pixelWidth(), height = geometry.pixelHeight();
   WindowHost host;
   host.nativeDisplay = window_->nativeDisplay();
   host.createWindow = [this, width, height](int visual, int& w, int& h) {
-    w = std::max(1, static_cast<int>(std::lround(width * zoom_)));
-    h = std::max(1, static_cast<int>(std::lround(height * zoom_)));
+    w = scaled(width) + 2 * margin();
+    h = scaled(height) + 2 * margin();
+    windowWidth_ = w;
+    windowHeight_ = h;
     return window_->create(visual, w, h, device_.config().type.name + " \u2014 iossim");
   };
-  auto surface =
-      std::make_unique<DisplaySurface>(std::make_unique<WindowFramebuffers>(host), width, height);
+  auto framebuffers = std::make_unique<WindowFramebuffers>(host);
+  framebuffers_ = framebuffers.get();
+  auto surface = std::make_unique<DisplaySurface>(std::move(framebuffers), width, height);
+  updateChrome();
   device_.loop().watchFd(window_->fd(), EPOLLIN,
                          [this](std::uint32_t) { window_->dispatchEvents(); });
   afterDrawn();
@@ -78,10 +86,41 @@ void WindowMode::afterDrawn() {
   if (window_->hasEvents()) device_.loop().post([this] { window_->dispatchEvents(); });
 }
 
+int WindowMode::scaled(int pixels) const {
+  return std::max(1, static_cast<int>(std::lround(pixels * zoom_)));
+}
+
+int WindowMode::margin() const {
+  return static_cast<int>(std::lround(kBezelPt * device_.geometry().nativeScale() * zoom_));
+}
+
 void WindowMode::fit() {
   const ScreenGeometry& geometry = device_.geometry();
-  window_->resize(std::max(1, static_cast<int>(std::lround(geometry.pixelWidth() * zoom_))),
-                  std::max(1, static_cast<int>(std::lround(geometry.pixelHeight() * zoom_))));
+  updateChrome();
+  window_->resize(scaled(geometry.pixelWidth()) + 2 * margin(),
+                  scaled(geometry.pixelHeight()) + 2 * margin());
+}
+
+void WindowMode::appearanceChanged() {
+  updateChrome();
+  show(device_.state() == ios::ApplicationState::Background);
+}
+
+void WindowMode::updateChrome() {
+  const ScreenGeometry& geometry = device_.geometry();
+  const DeviceType& type = geometry.type();
+  SystemChrome chrome;
+  chrome.width = geometry.pixelWidth();
+  chrome.height = geometry.pixelHeight();
+  chrome.margin = margin();
+  chrome.cornerRadius = type.cornerRadiusPt * type.scale;
+  chrome.bars = drawSystemBars(type, isLandscape(geometry.orientation()), device_.dark(),
+                               chrome.width, chrome.height);
+  try {
+    framebuffers_->setChrome(chrome);
+  } catch (const std::exception& e) {
+    device_.fatal(e.what(), 1);
+  }
 }
 
 void WindowMode::onShortcut(ScreenWindow::Shortcut shortcut) {
@@ -124,10 +163,21 @@ void WindowMode::onPointer(ScreenWindow::Pointer pointer, double x, double y) {
     device_.request(Lifecycle::Request::Launch);
     return;
   }
-  // A drag that leaves the window goes on along its edge.
+  // From fractions of the window to fractions of the screen inside its frame.
+  const int m = margin();
+  const double screenWidth = std::max(1, windowWidth_ - 2 * m);
+  const double screenHeight = std::max(1, windowHeight_ - 2 * m);
+  const double sx = (x * windowWidth_ - m) / screenWidth;
+  const double sy = (y * windowHeight_ - m) / screenHeight;
+  if (pointer == P::Down && (sx < 0 || sy < 0 || sx >= 1 || sy >= 1)) {
+    // A press on the frame is no touch, nor is what it drags.
+    touches.pointerPressWithoutTouch();
+    return;
+  }
+  // A drag that leaves the screen goes on along its edge.
   const ios::Size s = device_.geometry().pointSize();
-  const double px = std::clamp(x * s.width, 0.0, std::nextafter(s.width, 0.0));
-  const double py = std::clamp(y * s.height, 0.0, std::nextafter(s.height, 0.0));
+  const double px = std::clamp(sx * s.width, 0.0, std::nextafter(s.width, 0.0));
+  const double py = std::clamp(sy * s.height, 0.0, std::nextafter(s.height, 0.0));
   switch (pointer) {
     case P::Down:
       touches.pointerDown(px, py);

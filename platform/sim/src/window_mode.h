@@ -1,5 +1,8 @@
 // The device shown in a desktop window (IOSSIM_WINDOW=1): the window follows the screen's
-// shape at a fixed zoom, shows each presented frame (black for the home screen), and what a
+// shape at a fixed zoom, shows each presented frame (black for the home screen) inside a
+// neutral frame, with the display's rounded corners and what the system draws over the app
+// (its status bar and home indicator, system_bars.h) in the orientation and appearance in
+// force; what a
 // person does to it acts on the device as the control socket's requests do: the shortcuts
 // rotate, switch the appearance, go home and save a screenshot; the mouse is one finger, or
 // brings the app back from the home screen; closing the window ends the device as `terminate`
@@ -16,6 +19,7 @@
 namespace sim {
 
 class Device;
+class WindowFramebuffers;
 
 class WindowMode {
  public:
@@ -30,15 +34,27 @@ class WindowMode {
   void afterDrawn();
   // The screen's shape changed: the window takes it.
   void fit();
+  // The appearance switched: the system's bars take its colour.
+  void appearanceChanged();
+
+  // The frame around the screen, in points of the device on each side.
+  static constexpr double kBezelPt = 12;
 
  private:
   void onShortcut(ScreenWindow::Shortcut shortcut);
   void onPointer(ScreenWindow::Pointer pointer, double x, double y);
   void saveScreenshotFile();
+  // Window pixels of the screen and of the frame around it, at the zoom.
+  int scaled(int pixels) const;
+  int margin() const;
+  // Gives the window's drawing the chrome of the orientation and appearance in force.
+  void updateChrome();
 
   Device& device_;
   std::unique_ptr<ScreenWindow> window_;
-  double zoom_ = 1;  // window pixels per native pixel
+  WindowFramebuffers* framebuffers_ = nullptr;  // owned by the device's surface
+  double zoom_ = 1;                             // window pixels per native pixel
+  int windowWidth_ = 0, windowHeight_ = 0;      // as the window system says it is
 };
 
 }  // namespace sim

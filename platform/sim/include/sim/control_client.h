@@ -48,8 +48,10 @@ class ControlClient {
   // ControlUnreachable or ControlFailure.
   reply::Reply request(const command::Command& command,
                        std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
-  // The last presented frame. Throws ControlFailure with the device's message when it refuses.
-  ScreenFrame screenshot(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+  // The last presented frame, with the system's bars if `request` asks for them. Throws
+  // ControlFailure with the device's message when it refuses.
+  ScreenFrame screenshot(command::Screenshot request = {},
+                         std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
   // Sends `bytes` as they are, whatever they hold (a request that is no command, a partial
   // one), shuts the sending side when `endSending`, and reads until the device closes the
   // connection. Throws ControlUnreachable, or ControlFailure when the device takes longer than

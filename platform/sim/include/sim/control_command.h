@@ -34,9 +34,6 @@ struct Activate {  // become active again from inactive
 struct Terminate {
   friend bool operator==(const Terminate&, const Terminate&) = default;
 };
-struct Screenshot {
-  friend bool operator==(const Screenshot&, const Screenshot&) = default;
-};
 
 struct SetAppearance {
   bool dark = false;
@@ -58,6 +55,12 @@ struct Drag {
 struct Multitouch {
   int fingers = 1;
   friend bool operator==(const Multitouch&, const Multitouch&) = default;
+};
+// "screenshot": the app's last presented frame; "screenshot system-bars": with the status bar
+// and home indicator the system draws over it.
+struct Screenshot {
+  bool systemBars = false;
+  friend bool operator==(const Screenshot&, const Screenshot&) = default;
 };
 
 using Command = std::variant<Status, GetAppearance, SetAppearance, Rotate, Home, Launch, Resign,

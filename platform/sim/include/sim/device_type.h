@@ -20,6 +20,10 @@ struct DeviceType {
   double widthPt = 0, heightPt = 0;  // portrait
   double scale = 1;
   Insets portrait, landscape;
+  // What the system draws over the app: the display's rounded corners (0: square ones) and the
+  // home indicator in the bottom inset.
+  double cornerRadiusPt = 0;
+  bool homeIndicator = false;
   friend bool operator==(const DeviceType&, const DeviceType&) = default;
 };
 
@@ -36,8 +40,11 @@ const DeviceType& defaultDeviceType();
 std::optional<DeviceType> findDeviceType(std::string_view name);
 
 // {"name": ..., "model": ..., "width_pt": ..., "height_pt": ..., "scale": ...,
-//  "insets": {"portrait": {"top":..,"left":..,"bottom":..,"right":..}, "landscape": {...}}}
-// "model" defaults to "x86_64", missing insets to zero. Throws std::runtime_error with a
+//  "insets": {"portrait": {"top":..,"left":..,"bottom":..,"right":..}, "landscape": {...}},
+//  "corner_radius_pt": ..., "home_indicator": true|false}
+// "model" defaults to "x86_64", missing insets to zero; without "corner_radius_pt" the corners
+// are square, without "home_indicator" there is none. The radius is at most half the shorter
+// side. Throws std::runtime_error with a
 // one-line message naming what is wrong.
 DeviceType parseDeviceType(std::string_view json);
 std::string toJson(const DeviceType& type);
