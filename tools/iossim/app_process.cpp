@@ -215,7 +215,8 @@ bool waitUntilGone(int pid, unsigned long long startTicks, std::chrono::millisec
     waitpid(pid, nullptr, WNOHANG);
     if (!isRunning(pid, startTicks)) return true;
     if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // An app told to terminate ends within a few ms; a shutdown waits for little more than that.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

@@ -193,7 +193,9 @@ void waitForFirstFrame(const StateFolder& folder, const BootRecord& record,
     if (std::chrono::steady_clock::now() >= deadline)
       throw Failure("the app presented no frame within 30 s and was stopped" +
                     withLastErrorLine(record));
-    std::this_thread::sleep_for(10ms);
+    // A request waits while the device is busy launching, so asking often costs it little; the
+    // first frame is seen within a few ms of its present.
+    std::this_thread::sleep_for(2ms);
   }
 }
 

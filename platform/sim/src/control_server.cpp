@@ -29,6 +29,8 @@ constexpr std::size_t kMaxWaiting = 64;
 // A reader that keeps up is sent at most this much at a time, so that a screenshot's transfer
 // never keeps the loop to itself.
 constexpr std::size_t kSendSlice = 1 << 20;
+// The socket's send buffer while a reply with a large body is sent.
+constexpr std::size_t kSendBuffer = 4 << 20;
 // At most this many requests are carried out at once; one beyond them is answered that the
 // device is busy. It is read first, so that the client, sending as it connects, reads the
 // answer rather than a broken connection.
@@ -252,6 +254,12 @@ void ControlServer::send(std::uint64_t id, Response response) {
   }
   Connection& c = *it->second;
   c.replying = true;
+  // A frame goes out in a few large writes rather than many of the default buffer's 200 KiB;
+  // the kernel caps the size at what the system allows.
+  if (response.body && response.body->size() > kSendSlice) {
+    const int size = static_cast<int>(kSendBuffer);
+    setsockopt(c.fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+  }
   c.out = std::move(response);
   c.sent = 0;
   flush(c);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/frame_bytes.h"
 #include "sim/run_loop.h"
 
 namespace sim {
@@ -25,7 +26,7 @@ class ControlServer {
   // goes out in slices between the loop's other work, and only as fast as the client reads.
   struct Response {
     std::string line;  // with its '\n'
-    std::shared_ptr<const std::vector<std::uint8_t>> body;
+    std::shared_ptr<const FrameBytes> body;
     std::function<void()> afterSent;  // once all was handed to the kernel, or the client went
   };
   // Delivers a response to the connection it belongs to, at once or later; one for a

@@ -107,7 +107,7 @@ void ControlDispatch::screenshot(const command::Screenshot& request,
                                                   device_.dark(), shot->width, shot->height);
     if (!bars.empty()) blendSystemBars(bars, shot->rgba.data());
     reply({reply::encode(reply::Frame{shot->width, shot->height}) + "\n",
-           std::shared_ptr<const std::vector<std::uint8_t>>(shot, &shot->rgba),
+           std::shared_ptr<const FrameBytes>(shot, &shot->rgba),
            {}});
     return;
   }
@@ -120,7 +120,7 @@ void ControlDispatch::screenshot(const command::Screenshot& request,
     lastShotFrame_ = frame;
   }
   reply({reply::encode(reply::Frame{shot->width, shot->height}) + "\n",
-         std::shared_ptr<const std::vector<std::uint8_t>>(shot, &shot->rgba),
+         std::shared_ptr<const FrameBytes>(shot, &shot->rgba),
          {}});
 }
 

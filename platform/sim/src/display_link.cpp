@@ -12,7 +12,9 @@ void DisplayLink::start() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   const std::int64_t now = static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
   const std::int64_t interval = kInterval.count();
-  const auto untilTick = std::chrono::nanoseconds(interval - now % interval);
+  if (!phase_) phase_ = now % interval;
+  const auto untilTick =
+      std::chrono::nanoseconds(((*phase_ - now) % interval + interval) % interval);
   timer_ = loop_.addTimer(untilTick, kInterval, [this] { refresh_(); });
 }
 

@@ -1,13 +1,18 @@
 // The display's refresh, as CADisplayLink gives it to the app: while started, `refresh` runs on
 // the run loop at every tick of a 60 Hz grid on the monotonic clock. The grid is the display's
 // own beat, so the first refresh after a start comes at the next tick, not a whole interval
-// later. Stopped in the background, where iOS stops GL views.
+// later. Where the beat falls is the display's choice, as a real one's is: the grid is set by
+// the link's first start, whose refresh therefore comes at once (the launch does not wait for a
+// tick), and it stays for the device's life. Stopped in the background, where iOS stops GL
+// views.
 //
 // Owned by the device on its main thread.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "sim/run_loop.h"
 
@@ -31,6 +36,7 @@ class DisplayLink {
   RunLoop& loop_;
   std::function<void()> refresh_;
   RunLoop::Id timer_ = 0;
+  std::optional<std::int64_t> phase_;  // of the grid, in nanoseconds within an interval
 };
 
 }  // namespace sim

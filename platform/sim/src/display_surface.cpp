@@ -1,11 +1,18 @@
 #include "display_surface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "gl_guard.h"
 
 namespace sim {
+namespace {
+
+// Rows read from GL at a time when a frame is read out: well within the processor's cache.
+constexpr std::size_t kStripBytes = 256 * 1024;
+
+}  // namespace
 
 DisplaySurface::DisplaySurface(std::unique_ptr<Drawables> drawables, int width, int height)
     : drawables_(std::move(drawables)) {
@@ -103,17 +110,22 @@ Pixels DisplaySurface::readFront() {
   glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
   glBindFramebuffer(GL_FRAMEBUFFER, shown.framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  gl::realReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+  // GL's rows count from the bottom. A strip at a time goes through a buffer that stays in the
+  // cache, each row copied once to its place from the top: one pass over the frame's memory
+  // instead of a read and then a pass turning the rows over.
+  const int stripRows = std::max(1, std::min(p.height, static_cast<int>(kStripBytes / row)));
+  std::vector<std::uint8_t> strip(row * static_cast<std::size_t>(stripRows));
+  for (int bottom = 0; bottom < p.height; bottom += stripRows) {
+    const int rows = std::min(stripRows, p.height - bottom);
+    gl::realReadPixels(0, bottom, p.width, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+    for (int i = 0; i < rows; ++i) {
+      std::memcpy(p.rgba.data() + row * static_cast<std::size_t>(p.height - 1 - bottom - i),
+                  strip.data() + row * static_cast<std::size_t>(i), row);
+    }
+  }
   glPixelStorei(GL_PACK_ALIGNMENT, alignment);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
   drawables_->reach(current_);
-
-  // GL's rows count from the bottom: turned over in place, so the frame is in memory once.
-  for (int y = 0; y < p.height / 2; ++y) {
-    std::uint8_t* upper = p.rgba.data() + row * static_cast<std::size_t>(y);
-    std::swap_ranges(upper, upper + row,
-                     p.rgba.data() + row * static_cast<std::size_t>(p.height - 1 - y));
-  }
   return p;
 }
 

@@ -20,11 +20,13 @@
 #include <memory>
 #include <vector>
 
+#include "sim/frame_bytes.h"
+
 namespace sim {
 
 struct Pixels {
   int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;  // top row first
+  FrameBytes rgba;  // top row first
 };
 
 // One buffer of the screen's shape for the app's context to draw into. What backs it is the

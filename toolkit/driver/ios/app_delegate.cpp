@@ -45,11 +45,13 @@ void RootViewController::touchesChanged(const std::vector<ios::Touch>& touches) 
 }
 
 void RootViewController::displayRefresh(ios::GLView& view) {
-  const DrawList* frame = handover_.parked();
+  const DrawList* frame = nullptr;
   if (!rendererFailed_) {
     try {
-      // The first refresh compiles the program while the event loop composes the first frame.
+      // The first refresh compiles the program while the event loop composes the first frame,
+      // which is drawn at once if it was parked meanwhile.
       renderer_.prepare();
+      frame = handover_.parked();
       if (frame == nullptr) return;
       renderer_.execute(*frame, view.drawableWidth(), view.drawableHeight());
       view.presentRenderbuffer();
@@ -59,6 +61,8 @@ void RootViewController::displayRefresh(ios::GLView& view) {
       logError("Failed to draw a frame", e.what());
     }
   }
+  // A frame that cannot be drawn is let go all the same.
+  if (frame == nullptr) frame = handover_.parked();
   if (frame != nullptr) handover_.finished();
 }
 

@@ -13,6 +13,7 @@
 
 #include "sim/control_command.h"
 #include "sim/control_reply.h"
+#include "sim/frame_bytes.h"
 
 namespace sim {
 
@@ -30,7 +31,7 @@ struct ControlFailure : std::runtime_error {
 struct ScreenFrame {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgba;  // top row first
+  FrameBytes rgba;  // top row first
 };
 
 // What came back for bytes sent as they are.
