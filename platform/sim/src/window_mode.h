@@ -2,11 +2,10 @@
 // shape at a fixed zoom, shows each presented frame (black for the home screen) inside a
 // neutral frame, with the display's rounded corners and what the system draws over the app
 // (its status bar and home indicator, system_bars.h) in the orientation and appearance in
-// force; what a
-// person does to it acts on the device as the control socket's requests do: the shortcuts
-// rotate, switch the appearance, go home and save a screenshot; the mouse is one finger, or
-// brings the app back from the home screen; closing the window ends the device as `terminate`
-// does.
+// force; what a person does to it acts on the device as the control socket's requests do: the
+// shortcuts rotate, switch the appearance, go home and save a screenshot; the mouse is one
+// finger, or brings the app back from the home screen; closing the window ends the device as
+// `terminate` does.
 //
 // Owned by the device, on its main thread, from the start of its run.
 #pragma once
