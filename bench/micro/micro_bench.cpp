@@ -1,6 +1,6 @@
 // The toolkit core's share of the greeting screen, piece by piece: measuring the greeting,
 // rasterising it for a 3x screen, composing a frame and a theme change. The core runs on the
-// tests' fake driver and manual clock, so no thread, GL or device is involved.
+// tests' fake shell and manual clock, so no thread, GL or device is involved.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -63,7 +63,7 @@ void RenderAtScale3(benchmark::State& state) {
 }
 BENCHMARK(RenderAtScale3);
 
-// The launched greeting screen, idle, on the fake driver; `fontSetting`, when given, is the
+// The launched greeting screen, idle, on the fake shell; `fontSetting`, when given, is the
 // regular-font setting it starts with.
 struct Launched {
   explicit Launched(std::optional<std::string> fontSetting = std::nullopt) {

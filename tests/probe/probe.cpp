@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "ios/uikit.h"
+#include "ios/platform.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 #include "probe_app.h"
 
 #include <GLES2/gl2.h>
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 #include <cstdio>
 #include <cstdlib>

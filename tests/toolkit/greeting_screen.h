@@ -1,4 +1,4 @@
-// The greeting screen on a fake driver: an app, its window and a label, with the loop driven
+// The greeting screen on a fake shell: an app, its window and a label, with the loop driven
 // step by step on a manual clock.
 #pragma once
 

@@ -69,7 +69,7 @@ ScreenUpdate iphoneUpdate(bool dark, bool withInsets) {
 
 }  // namespace sprig::test
 
-// The driver's hooks, as the core's tests provide them.
+// The shell's hooks, as the core's tests provide them.
 namespace sprig::platform {
 
 std::string documentsDirectory() { return test::documentsDirectory(); }

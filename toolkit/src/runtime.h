@@ -1,4 +1,4 @@
-// What a driver sees of the toolkit core: the event loop it feeds and runs, the frames it
+// What a shell sees of the toolkit core: the event loop it feeds and runs, the frames it
 // executes, and the hooks it must provide.
 #pragma once
 
@@ -21,7 +21,7 @@ class Clock {
 };
 const Clock& steadyClock();
 
-// The driver's half of a frame. present() runs on the event-loop thread: it hands the list to
+// The shell's half of a frame. present() runs on the event-loop thread: it hands the list to
 // the thread that draws, and returns once the frame has been executed and presented.
 class FramePresenter {
  public:
@@ -59,7 +59,7 @@ class EventLoop {
 
 EventLoop& eventLoop(App& app);
 
-// Provided by the driver linked into the program.
+// Provided by the shell linked into the program.
 namespace platform {
 // The app's Documents directory; the settings file lives in a folder of the toolkit's there.
 std::string documentsDirectory();

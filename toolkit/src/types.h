@@ -1,4 +1,4 @@
-// Plain value types shared by the toolkit core and its drivers. Small and comparable, so tests
+// Plain value types shared by the toolkit core and its shells. Small and comparable, so tests
 // can assert on them directly.
 #pragma once
 
@@ -58,7 +58,7 @@ struct PixelRect {
   friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// One frame as a value: the core composes it, a driver executes it.
+// One frame as a value: the core composes it, a shell executes it.
 struct DrawList {
   using TextureId = std::uint32_t;
   struct Upload {

@@ -10,7 +10,7 @@
 // line on stderr; a bad setting, with status 2.
 #pragma once
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 #include <cstdint>
 #include <memory>

@@ -11,7 +11,7 @@
 // each step as it is handed over.
 #pragma once
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 #include <functional>
 #include <optional>

@@ -8,7 +8,7 @@
 // device, on its main thread; it is the application's main screen.
 #pragma once
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 #include <chrono>
 #include <optional>

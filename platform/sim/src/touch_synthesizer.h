@@ -11,7 +11,7 @@
 // each batch the app is to be handed, never an empty one.
 #pragma once
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 #include <chrono>
 #include <functional>

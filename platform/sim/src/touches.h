@@ -11,7 +11,7 @@
 // Pure: no app, no clock. The device's main thread owns it.
 #pragma once
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 #include <cstdint>
 #include <map>

@@ -1,5 +1,5 @@
 // The free functions and singletons of the platform interface, served by the process's device.
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 #include "device.h"
 

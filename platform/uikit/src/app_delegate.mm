@@ -1,7 +1,7 @@
 #include "app_delegate.h"
 
 #include <crt_externs.h>
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 #include <cstdlib>
 #include <memory>

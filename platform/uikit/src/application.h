@@ -5,7 +5,7 @@
 // it while the process ends.
 #pragma once
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 #include <memory>
 #include <vector>

@@ -14,7 +14,7 @@
 
 #import <UIKit/UIKit.h>
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 @interface SPRGLView : UIView
 - (instancetype)initWithFrame:(CGRect)frame NS_DESIGNATED_INITIALIZER;

@@ -5,7 +5,7 @@
 // Main thread only. The ios:: delegate is not owned.
 #pragma once
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 @class SPRNotificationCenterDelegate;
 

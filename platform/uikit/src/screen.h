@@ -3,7 +3,7 @@
 // Main thread only.
 #pragma once
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 namespace uikit {
 

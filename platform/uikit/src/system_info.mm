@@ -1,5 +1,5 @@
 // The free functions of the interface that ask the operating system rather than UIKit.
-#include <ios/uikit.h>
+#include <ios/platform.h>
 #include <sys/utsname.h>
 
 #import <Foundation/Foundation.h>

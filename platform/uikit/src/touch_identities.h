@@ -8,7 +8,7 @@
 // Plain C++, used on the main thread only; built and tested on every system.
 #pragma once
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 #include <cstdint>
 #include <optional>

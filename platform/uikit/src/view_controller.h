@@ -15,7 +15,7 @@
 
 #import <UIKit/UIKit.h>
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 @class SPRGLView;
 

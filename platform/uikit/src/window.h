@@ -4,7 +4,7 @@
 // Main thread only. The window does not own the ios::ViewController.
 #pragma once
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 @class SPRViewController;
 @class UIWindow;

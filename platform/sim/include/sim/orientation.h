@@ -5,7 +5,7 @@
 // are mirror images of each other.
 #pragma once
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 #include <optional>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "null_uikit.h"
+#include "null_platform.h"
 
 #include <stdexcept>
 #include <utility>

@@ -12,7 +12,7 @@
 
 #include "runtime.h"
 
-namespace sprig::ios_driver {
+namespace sprig::ios_shell {
 
 class FrameHandover final : public FramePresenter {
  public:
@@ -34,4 +34,4 @@ class FrameHandover final : public FramePresenter {
   bool closed_ = false;
 };
 
-}  // namespace sprig::ios_driver
+}  // namespace sprig::ios_shell

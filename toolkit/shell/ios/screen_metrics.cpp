@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace sprig::ios_driver {
+namespace sprig::ios_shell {
 namespace {
 
 // iPad minis, whose pixels are as dense as an iPhone's.
@@ -81,4 +81,4 @@ SystemScreen readSystemScreen(const ios::Window& window) {
   return s;
 }
 
-}  // namespace sprig::ios_driver
+}  // namespace sprig::ios_shell

@@ -7,7 +7,7 @@
 
 #include "shell_harness.h"
 
-namespace sprig::ios_driver {
+namespace sprig::ios_shell {
 namespace {
 
 using std::chrono::milliseconds;
@@ -40,4 +40,4 @@ TEST(FrameHandover, ShutdownReleasesTheWaitingLoopAndEveryLaterFrame) {
 }
 
 }  // namespace
-}  // namespace sprig::ios_driver
+}  // namespace sprig::ios_shell

@@ -1,14 +1,14 @@
 // Turns what the system reports about the screen into the toolkit's ScreenUpdate.
 #pragma once
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 #include <string>
 #include <string_view>
 
 #include "types.h"
 
-namespace sprig::ios_driver {
+namespace sprig::ios_shell {
 
 // Everything read from the system for one screen update.
 struct SystemScreen {
@@ -34,4 +34,4 @@ ScreenUpdate makeScreenUpdate(const SystemScreen& screen);
 // key window's, the style the window's root view controller's.
 SystemScreen readSystemScreen(const ios::Window& window);
 
-}  // namespace sprig::ios_driver
+}  // namespace sprig::ios_shell

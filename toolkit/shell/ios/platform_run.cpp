@@ -1,5 +1,5 @@
-// The driver's side of the toolkit's platform hooks on iOS.
-#include <ios/uikit.h>
+// The shell's side of the toolkit's platform hooks on iOS.
+#include <ios/platform.h>
 
 #include <memory>
 #include <thread>
@@ -15,9 +15,9 @@ std::string documentsDirectory() { return ios::documentsDirectory(); }
 void run(App& app) {
   EventLoop& loop = eventLoop(app);
   // Both live for the rest of the process: the main loop below never returns.
-  static ios_driver::FrameHandover handover;
+  static ios_shell::FrameHandover handover;
   std::thread([&loop] { loop.run(handover, steadyClock()); }).detach();
-  ios::applicationMain(std::make_unique<ios_driver::AppDelegate>(loop, handover));
+  ios::applicationMain(std::make_unique<ios_shell::AppDelegate>(loop, handover));
 }
 
 }  // namespace sprig::platform

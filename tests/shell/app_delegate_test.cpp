@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "null_uikit.h"
+#include "null_platform.h"
 #include "shell_harness.h"
 
-namespace sprig::ios_driver {
+namespace sprig::ios_shell {
 namespace {
 
 using null_ios::NullApplication;
@@ -94,4 +94,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LifecycleCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace sprig::ios_driver
+}  // namespace sprig::ios_shell

@@ -9,7 +9,7 @@
 
 #include "offscreen_gl.h"
 
-namespace sprig::ios_driver {
+namespace sprig::ios_shell {
 namespace {
 
 constexpr int kWidth = 64;
@@ -87,4 +87,4 @@ TEST_F(GlesRendererTest, TexturesOutliveTheirFrameUntilReleased) {
 }
 
 }  // namespace
-}  // namespace sprig::ios_driver
+}  // namespace sprig::ios_shell

@@ -42,7 +42,7 @@ struct CapturedErrors {
 // released by shutting the hand-over down, so that a failing test ends instead of hanging.
 class HandedOverFrame {
  public:
-  HandedOverFrame(ios_driver::FrameHandover& handover, const DrawList& frame)
+  HandedOverFrame(ios_shell::FrameHandover& handover, const DrawList& frame)
       : handover_(handover),
         done_(std::async(std::launch::async, [&handover, &frame] { handover.present(frame); })) {}
   ~HandedOverFrame() {
@@ -57,12 +57,12 @@ class HandedOverFrame {
   }
 
  private:
-  ios_driver::FrameHandover& handover_;
+  ios_shell::FrameHandover& handover_;
   std::future<void> done_;
 };
 
 // Waits until a frame is parked in `handover`, for up to five seconds.
-inline bool waitUntilParked(const ios_driver::FrameHandover& handover) {
+inline bool waitUntilParked(const ios_shell::FrameHandover& handover) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (handover.parked() == nullptr) {
     if (std::chrono::steady_clock::now() > deadline) return false;

@@ -6,7 +6,7 @@
 
 #include "gles2.h"
 
-namespace sprig::ios_driver {
+namespace sprig::ios_shell {
 namespace {
 
 // Positions arrive in framebuffer pixels, origin top-left.
@@ -135,4 +135,4 @@ void GlesRenderer::execute(const DrawList& frame, int surfaceWidth, int surfaceH
   }
 }
 
-}  // namespace sprig::ios_driver
+}  // namespace sprig::ios_shell

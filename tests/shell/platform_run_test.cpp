@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "null_uikit.h"
+#include "null_platform.h"
 #include "offscreen_gl.h"
 #include "runtime.h"
 #include "theme.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app_delegate.h"
-#include "null_uikit.h"
+#include "null_platform.h"
 #include "offscreen_gl.h"
 #include "shell_harness.h"
 
-namespace sprig::ios_driver {
+namespace sprig::ios_shell {
 namespace {
 
 using null_ios::NullApplication;
@@ -159,4 +159,4 @@ TEST_F(LaunchedShell, ARendererThatFailsLogsOnceAndStillReleasesEveryFrame) {
 }
 
 }  // namespace
-}  // namespace sprig::ios_driver
+}  // namespace sprig::ios_shell

@@ -9,7 +9,7 @@
 
 #include "types.h"
 
-namespace sprig::ios_driver {
+namespace sprig::ios_shell {
 
 class GlesRenderer {
  public:
@@ -31,4 +31,4 @@ class GlesRenderer {
   std::unordered_map<DrawList::TextureId, unsigned> textures_;
 };
 
-}  // namespace sprig::ios_driver
+}  // namespace sprig::ios_shell

@@ -5,7 +5,7 @@
 #include "error_log.h"
 #include "screen_metrics.h"
 
-namespace sprig::ios_driver {
+namespace sprig::ios_shell {
 namespace {
 
 TouchEvent::Phase toPhase(ios::TouchPhase phase) {
@@ -86,4 +86,4 @@ void AppDelegate::didEnterBackground() { loop_.post(StageEvent{Stage::Alive}); }
 // Only the stage changes; the system ends the process.
 void AppDelegate::willTerminate() { loop_.post(StageEvent{Stage::Dead}); }
 
-}  // namespace sprig::ios_driver
+}  // namespace sprig::ios_shell

@@ -1,6 +1,6 @@
 #include "frame_handover.h"
 
-namespace sprig::ios_driver {
+namespace sprig::ios_shell {
 
 void FrameHandover::present(const DrawList& frame) {
   std::unique_lock lock(mutex_);
@@ -28,4 +28,4 @@ void FrameHandover::shutdown() {
   presented_.notify_all();
 }
 
-}  // namespace sprig::ios_driver
+}  // namespace sprig::ios_shell

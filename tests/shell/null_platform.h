@@ -8,7 +8,7 @@
 // Nothing here draws: a GL context, if a test needs one, is the test's own.
 #pragma once
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 #include <deque>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sprig::ios_driver {
+namespace sprig::ios_shell {
 namespace {
 
 struct DensityCase {
@@ -118,4 +118,4 @@ TEST(ScreenUpdateFromSystem, DarkOnlyForTheDarkStyle) {
 }
 
 }  // namespace
-}  // namespace sprig::ios_driver
+}  // namespace sprig::ios_shell

@@ -2,13 +2,13 @@
 // events on the toolkit's queue; display refreshes execute the frames the event loop hands over.
 #pragma once
 
-#include <ios/uikit.h>
+#include <ios/platform.h>
 
 #include "frame_handover.h"
 #include "gles_renderer.h"
 #include "runtime.h"
 
-namespace sprig::ios_driver {
+namespace sprig::ios_shell {
 
 class RootViewController final : public ios::ViewController {
  public:
@@ -49,4 +49,4 @@ class AppDelegate final : public ios::ApplicationDelegate, public ios::UserNotif
   RootViewController controller_;
 };
 
-}  // namespace sprig::ios_driver
+}  // namespace sprig::ios_shell
