@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ struct DecodeCase {
   Settings expected;
   std::string errorHas;  // empty: no error
 };
+// A case shows as its name, in failures and in the list of tests.
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 
 class DecodeSettings : public testing::TestWithParam<DecodeCase> {};
 
@@ -119,6 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"scale":-1e300,"theme":"light"})",
                    {"light", 0, ""},
                    R"("scale" is out of range: -1e300)"},
+        DecodeCase{"ALongScaleBeyondFloatIsQuotedShort",
+                   R"({"scale":1.)" + std::string(200, '0') + "e300}", {},
+                   R"("scale" is out of range: 1.)" + std::string(22, '0') + "... (206 bytes) ..." +
+                       std::string(36, '0') + "e300"},
         DecodeCase{"ScaleTheLargestDouble", R"({"scale":1.7976931348623157e308})", {},
                    "out of range: 1.7976931348623157e308"},
         DecodeCase{"ScaleBelowTheSmallestFloatIsZero", R"({"scale":1e-50})", {}, ""},

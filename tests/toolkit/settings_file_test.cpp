@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 #include "app.h"
 #include "harness.h"
@@ -69,6 +70,8 @@ struct SilentCase {
   MakeBytes bytes;
   Settings expected;
 };
+// A case shows as its name, in failures and in the list of tests.
+void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.name; }
 
 class SilentSettings : public testing::TestWithParam<SilentCase> {};
 
@@ -127,6 +130,8 @@ struct FaultyCase {
   std::string cause;
   Variant variant;  // what theme selection made of what decoded, with a dark system
 };
+// A case shows as its name, in failures and in the list of tests.
+void PrintTo(const FaultyCase& c, std::ostream* out) { *out << c.name; }
 
 class FaultySettings : public testing::TestWithParam<FaultyCase> {};
 

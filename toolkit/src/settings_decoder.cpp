@@ -29,33 +29,37 @@ constexpr double kFloatOverflow = 0x1.ffffffp127;
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// `what` with its quote of `token` cut down to both ends, at whole characters.
-std::string withShortQuote(std::string what, const std::string& token) {
-  if (token.size() <= kQuotedTokenBytes) return what;
-  const std::size_t at = what.find(token);
-  if (at == std::string::npos) return what;
+// A token as a message quotes it: a long one by its two ends, at whole characters.
+std::string shortQuote(std::string_view token) {
+  if (token.size() <= kQuotedTokenBytes) return std::string(token);
   std::size_t head = kQuotedHeadBytes;
   while (head > 0 && isContinuationByte(token[head])) --head;
   std::size_t tail = token.size() - kQuotedTailBytes;
   while (tail < token.size() && isContinuationByte(token[tail])) ++tail;
-  what.replace(at, token.size(),
-               token.substr(0, head) + "... (" + std::to_string(token.size()) + " bytes) ..." +
-                   token.substr(tail));
+  return std::string(token.substr(0, head)) + "... (" + std::to_string(token.size()) +
+         " bytes) ..." + std::string(token.substr(tail));
+}
+
+// The parser's message with its quote of `token` shortened.
+std::string withShortQuote(std::string what, const std::string& token) {
+  if (token.size() <= kQuotedTokenBytes) return what;
+  const std::size_t at = what.find(token);
+  if (at != std::string::npos) what.replace(at, token.size(), shortQuote(token));
   return what;
 }
 
 // Whether the parser's quote holds only JSON whitespace, as it writes it.
-bool blank(std::string_view quoted) {
+bool blank(std::string_view token) {
   for (;;) {
-    if (quoted.empty()) return true;
-    if (quoted.front() == ' ') {
-      quoted.remove_prefix(1);
+    if (token.empty()) return true;
+    if (token.front() == ' ') {
+      token.remove_prefix(1);
       continue;
     }
     bool found = false;
     for (std::string_view space : {"<U+0009>", "<U+000A>", "<U+000D>"}) {
-      if (quoted.starts_with(space)) {
-        quoted.remove_prefix(space.size());
+      if (token.starts_with(space)) {
+        token.remove_prefix(space.size());
         found = true;
       }
     }
@@ -145,7 +149,7 @@ class SettingsReader final : public nlohmann::json_sax<json> {
 
  private:
   static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
-  static std::string quoted(Key key) { return "\"" + std::string(kKeyNames[index(key)]) + "\""; }
+  static std::string name(Key key) { return "\"" + std::string(kKeyNames[index(key)]) + "\""; }
 
   // The key this value belongs to, if it is kept.
   Key take() {
@@ -158,7 +162,7 @@ class SettingsReader final : public nlohmann::json_sax<json> {
     if (depth_ == 0 && type != std::string_view("object")) topLevel_ = type;
   }
   void wrongType(Key key, const char* type) {
-    problems_[index(key)] = quoted(key) + " must be " +
+    problems_[index(key)] = name(key) + " must be " +
                             (key == Key::Scale ? "a number" : "a string") + ", but is " + type;
   }
   bool other(const char* type) {
@@ -170,7 +174,7 @@ class SettingsReader final : public nlohmann::json_sax<json> {
     const Key key = take();
     if (key == Key::Scale) {
       if (!(std::fabs(value) < kFloatOverflow)) {
-        problems_[index(key)] = quoted(key) + " is out of range: " + std::string(text);
+        problems_[index(key)] = name(key) + " is out of range: " + shortQuote(text);
       } else {
         // Between the largest float and the midpoint is what rounds to the largest float; the
         // conversion itself is left no value outside the float range.
