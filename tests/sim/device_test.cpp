@@ -3,12 +3,19 @@
 // status record, the trace. What only a process shows (its environment, its end, signals, the
 // GL rule) is in process_test.cpp.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "device_harness.h"
+#include "scratch_folder.h"
 
 namespace sim::test {
 namespace {
@@ -419,6 +426,71 @@ TEST(Device, WithoutAWindowNothingIsPresentedAndNobodyIsTold) {
   EXPECT_EQ(device.status()["screen_updates"], 0);
   EXPECT_EQ(device.send("touch 10 10 0").line, "ok");
   EXPECT_EQ(device.status()["touches"], 0);
+}
+
+// What a client on the socket at `path` is answered to "status\n", read in a child process that
+// has become `nobody` when `stranger`; the device's loop runs meanwhile. Only system calls in
+// the child: the test's process has other threads.
+std::string askOverTheSocket(DeviceHarness& device, const std::string& path, bool stranger) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "pipe failed";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    if (stranger && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) _exit(4);
+    // The device may have answered and closed already: no SIGPIPE for a late request.
+    (void)!send(fd, "status\n", 7, MSG_NOSIGNAL);
+    char reply[256];
+    for (ssize_t n; (n = read(fd, reply, sizeof reply)) > 0;) {
+      (void)!write(pipeFds[1], reply, static_cast<std::size_t>(n));
+    }
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  int status = 0;
+  pid_t ended = 0;
+  // The child's connection is served as the loop runs; ten seconds of real time at most.
+  for (int i = 0; i < 10'000 && ended == 0; ++i) {
+    device.runPending();
+    ended = waitpid(child, &status, WNOHANG);
+    if (ended == 0) usleep(1000);
+  }
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    close(pipeFds[0]);
+    return "no answer in 10 s";
+  }
+  std::string reply;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+    reply.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipeFds[0]);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return "the client failed: " + std::to_string(status);
+  }
+  return reply.substr(0, reply.find('\n'));
+}
+
+TEST(Device, OnlyTheOwnersUserIsServedOnTheSocket) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  test_support::ScratchFolder folder("sim-socket-test");
+  DeviceConfig config;
+  config.socketPath = folder.path() + "/device.sock";
+  DeviceHarness device(config);
+  // Open the way to the socket, so that only the peer check stands between.
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(config.socketPath.c_str(), 0666), 0);
+  EXPECT_EQ(askOverTheSocket(device, config.socketPath, true).rfind("error permission denied", 0),
+            0u);
+  EXPECT_EQ(askOverTheSocket(device, config.socketPath, false).rfind("ok {", 0), 0u);
+  EXPECT_EQ(device.status()["state"], "active");
 }
 
 TEST(Device, ASpawnTimeInTheClocksFutureIsABadSetting) {

@@ -1,6 +1,6 @@
 // The device as a process of its own, what only a process shows: the device configured from its
-// environment through the platform interface's entry points, the owner-only socket, the GL
-// rule, SIGTERM, and bad settings ending it. Its behaviour as an object is in device_test.cpp.
+// environment through the platform interface's entry points, the GL rule, SIGTERM, and bad
+// settings ending it. Its behaviour as an object is in device_test.cpp.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -80,36 +81,6 @@ TEST(Process, DeviceTypeAppearanceAndOrientationFromTheEnvironment) {
   EXPECT_NE(console.find("iossim: didBecomeActive\n"), std::string::npos) << console;
 }
 
-TEST(Process, OnlyTheOwnersUserIsServed) {
-  if (getuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
-  DeviceProcess device;
-  device.waitForStatus(presented);
-  // Open the way to the socket, so that only the peer check stands between.
-  const std::string path = device.socketPath();
-  ASSERT_EQ(chmod(path.substr(0, path.rfind('/')).c_str(), 0755), 0);
-  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
-  pid_t stranger = fork();
-  if (stranger == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) _exit(4);
-    // The device may have answered and closed already: no SIGPIPE for a late request.
-    (void)!send(fd, "status\n", 7, MSG_NOSIGNAL);
-    char reply[256] = {};
-    std::size_t got = 0;
-    for (ssize_t n; (n = read(fd, reply + got, sizeof reply - 1 - got)) > 0;) got += n;
-    _exit(std::string(reply).rfind("error permission denied", 0) == 0 ? 0 : 5);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(stranger, &status, 0), stranger);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(device.status()["state"], "active");
-}
-
 TEST(Process, GLWorkInTheBackgroundEndsTheApp) {
   DeviceProcess device(DeviceProcess::Env{{"PROBE_GL_IN_BACKGROUND", "1"}});
   device.waitForStatus(presented);
@@ -146,6 +117,9 @@ TEST(Process, BadSettingsEndTheDeviceWithStatusTwoAndOneLine) {
   };
   for (const auto& [env, part] : table) {
     SCOPED_TRACE(part);
+    // The device is forked from this process: what this one has buffered would be flushed by
+    // the device as it ends, as its own.
+    std::fflush(stdout);
     DeviceProcess device(env, /*withSocket=*/false);
     int status = device.waitForExit();
     ASSERT_TRUE(WIFEXITED(status));
