@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "shortest_number.h"
+#include "sim/shortest_number.h"
 
 namespace sim {
 

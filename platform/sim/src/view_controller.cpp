@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shortest_number.h"
+#include "sim/shortest_number.h"
 
 namespace sim {
 
