@@ -36,7 +36,8 @@ class Controller : public ios::ViewController {
     dirty_ = true;
   }
   void viewWillTransitionToSize(ios::Size size) override {
-    log_->push_back("viewWillTransitionToSize " + describe(size) + " " + screenFacts(app_, *window));
+    log_->push_back("viewWillTransitionToSize " + describe(size) + " " +
+                    screenFacts(app_, *window));
   }
   void viewDidTransitionToSize(ios::Size size) override {
     log_->push_back("viewDidTransitionToSize " + describe(size) + " " + screenFacts(app_, *window));

@@ -107,11 +107,11 @@ TEST(Device, TheDeviceTypeAppearanceAndOrientationConfigured) {
   EXPECT_EQ(shot.at(0, 0), kBlack);
   EXPECT_EQ(shot.at(14, 10), kRed);  // left 7 and top 5 points at scale 2
   EXPECT_EQ(shot.at(13, 10), kBlack);
-  EXPECT_EQ(device.lines({"keyAndVisible"}),
-            std::vector<std::string>{
-                "keyAndVisible orientation=4 insets=5,7,0,0 style=2 native=200x300 model=iPad13,1"});
-  EXPECT_EQ(trace,
-            "iossim: didFinishLaunching\niossim: viewDidLoad\niossim: didBecomeActive\n");
+  EXPECT_EQ(
+      device.lines({"keyAndVisible"}),
+      std::vector<std::string>{
+          "keyAndVisible orientation=4 insets=5,7,0,0 style=2 native=200x300 model=iPad13,1"});
+  EXPECT_EQ(trace, "iossim: didFinishLaunching\niossim: viewDidLoad\niossim: didBecomeActive\n");
 }
 
 TEST(Device, TheTraceNamesEachCallbackAndEachTouch) {
@@ -193,9 +193,9 @@ TEST(Device, AppearanceSwitchesAreTraitChangesInEveryState) {
   device.clock().advance(1ms);
   EXPECT_EQ(device.send("appearance dark").line, R"(ok {"appearance":"dark"})");
   // The reply comes after the callback ran.
-  EXPECT_EQ(device.lines({"traitCollectionDidChange"}),
-            std::vector<std::string>{
-                "traitCollectionDidChange orientation=1 insets=47,0,34,0 style=2"});
+  EXPECT_EQ(
+      device.lines({"traitCollectionDidChange"}),
+      std::vector<std::string>{"traitCollectionDidChange orientation=1 insets=47,0,34,0 style=2"});
   nlohmann::json s = device.status();
   EXPECT_EQ(s["last_trait_change_ns"], device.clock().nowNs());
   EXPECT_EQ(s["appearance"], "dark");
@@ -328,7 +328,7 @@ TEST(Device, ATouchIsHeldForItsTimeOnTheClock) {
 TEST(Device, TouchesInProgressAreCancelledAsTheAppResignsOrTheScreenTurns) {
   struct Case {
     const char* what;
-    const char* first;  // a request answered before the gestures start, or nullptr
+    const char* first;                  // a request answered before the gestures start, or nullptr
     std::vector<const char*> gestures;  // all in progress at once
     const char* interruption;           // or nullptr: `first` interrupts them as it goes on
     const char* restore;  // the request that makes the app active again, if one is needed

@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "device.h"
+#include "framebuffer_drawables.h"
 #include "screenshot_file.h"
 #include "system_bars.h"
-#include "framebuffer_drawables.h"
 
 namespace sim {
 namespace {

@@ -52,8 +52,8 @@ class DesktopWindow {
   Device& device_;
   std::unique_ptr<X11Window> window_;
   FramebufferDrawables* framebuffers_ = nullptr;  // owned by the device's surface
-  double zoom_ = 1;                             // window pixels per native pixel
-  int windowWidth_ = 0, windowHeight_ = 0;      // as the window system says it is
+  double zoom_ = 1;                               // window pixels per native pixel
+  int windowWidth_ = 0, windowHeight_ = 0;        // as the window system says it is
 };
 
 }  // namespace sim

@@ -32,8 +32,13 @@ Device& Device::instance() {
       endProcess(2, e.what());
     }
     if (!config.spawnNs && loadNs <= clock.nowNs()) config.spawnNs = loadNs;
-    return new Device(std::move(config), std::move(container), clock, exit,
-                      [] { return std::make_unique<PbufferDrawables>(); });
+    try {
+      return new Device(std::move(config), std::move(container), clock, exit,
+                        [] { return std::make_unique<PbufferDrawables>(); });
+    } catch (const std::exception& e) {
+      // The kernel refused the run loop's epoll, eventfd or timerfd.
+      endProcess(1, e.what());
+    }
   }();
   return *device;
 }

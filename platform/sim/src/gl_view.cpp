@@ -6,9 +6,7 @@ namespace sim {
 
 int GLView::drawableWidth() const { return device_.surface() ? device_.surface()->width() : 0; }
 
-int GLView::drawableHeight() const {
-  return device_.surface() ? device_.surface()->height() : 0;
-}
+int GLView::drawableHeight() const { return device_.surface() ? device_.surface()->height() : 0; }
 
 bool GLView::presentRenderbuffer() { return device_.present(); }
 

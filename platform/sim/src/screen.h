@@ -1,8 +1,8 @@
 // ios::Screen on the device type: the main screen's native size and scale, and its geometry:
 // the size in points and native pixels and the safe-area insets in the orientation in force;
-// and the rotation transition that changes that orientation. A turn begins, lasts kRotationDuration, and only at its end does the new
-// orientation come into force (sizes, insets, the drawable's shape); while one is in progress a
-// second is refused.
+// and the rotation transition that changes that orientation. A turn begins, lasts
+// kRotationDuration, and only at its end does the new orientation come into force (sizes, insets,
+// the drawable's shape); while one is in progress a second is refused.
 //
 // Pure: no clock (the device times the transition and completes it), no GL. Owned by the
 // device, on its main thread; it is the application's main screen.
