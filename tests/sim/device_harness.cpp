@@ -122,7 +122,7 @@ class Delegate : public ios::ApplicationDelegate {
 Answer answerOf(const ControlServer::Response& r) {
   Answer a;
   a.line = r.line.substr(0, r.line.find('\n'));
-  if (r.body) a.payload.assign(r.body->begin(), r.body->end());
+  a.frame = r.body;
   return a;
 }
 
@@ -136,10 +136,10 @@ class DeviceHarness::Exit final : public sim::Exit {
 };
 
 Rgba Shot::at(int x, int y) const {
-  const auto* p = reinterpret_cast<const unsigned char*>(
-      &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-             static_cast<std::size_t>(x)) *
-            4]);
+  const std::uint8_t* p =
+      rgba->data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)) *
+                         4;
   return {p[0], p[1], p[2], p[3]};
 }
 
@@ -218,9 +218,12 @@ Shot DeviceHarness::screenshot(const std::string& line) {
   auto header = nlohmann::json::parse(a.line.substr(3));
   s.width = header.at("width");
   s.height = header.at("height");
-  EXPECT_EQ(a.payload.size(), static_cast<std::size_t>(s.width) * s.height * 4);
-  if (a.payload.size() != static_cast<std::size_t>(s.width) * s.height * 4) return {};
-  s.rgba = std::move(a.payload);
+  const std::size_t size = static_cast<std::size_t>(s.width) * s.height * 4;
+  if (!a.frame || a.frame->size() != size) {
+    ADD_FAILURE() << line << ": " << (a.frame ? a.frame->size() : 0) << " bytes, not " << size;
+    return {};
+  }
+  s.rgba = std::move(a.frame);
   return s;
 }
 

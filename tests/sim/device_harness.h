@@ -28,8 +28,8 @@ struct DeviceEnded {
 
 // What a request was answered.
 struct Answer {
-  std::string line;     // without its '\n'
-  std::string payload;  // the frame's bytes, for a screenshot
+  std::string line;                         // without its '\n'
+  std::shared_ptr<const FrameBytes> frame;  // a screenshot's bytes, as the device sends them
 };
 
 using Rgba = std::array<int, 4>;
@@ -37,7 +37,7 @@ inline constexpr Rgba kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kRed{255
 
 struct Shot {
   int width = 0, height = 0;
-  std::string rgba;
+  std::shared_ptr<const FrameBytes> rgba;  // top row first
   Rgba at(int x, int y) const;
 };
 
