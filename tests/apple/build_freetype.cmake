@@ -1,6 +1,7 @@
 # FreeType for Apple's x86-64 iOS simulator, from Debian's source tree SOURCE, as FreeType's own
 # CMake build makes it for iOS (its BASE_SRCS, the Unix ftsystem.c and ftconfig.h, none of the
 # optional libraries): compiled with CLANG and FLAGS ("|"-joined) into OUT/libfreetype.a.
+cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" FLAGS "${FLAGS}")
 file(READ "${SOURCE}/CMakeLists.txt" lists)
 if(NOT lists MATCHES "set\\(BASE_SRCS([^)]*)\\)")

@@ -2,6 +2,7 @@
 # x86-64 executable for the iOS simulator 14.0, loading exactly the frameworks and libraries the
 # app uses, every undefined symbol bound to one of them, the built-in font's bytes between its two
 # symbols, the Info.plist beside it.
+cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/build_target.cmake)
 set(hello "${BUNDLE}/hello")
 execute_process(COMMAND "${OBJDUMP}" --macho --private-headers "${hello}"

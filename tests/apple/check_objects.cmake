@@ -1,5 +1,6 @@
 # Compiles every source of hello.app for Apple's iOS simulator (the target apple_objects) and
 # checks that each object is Mach-O x86-64 whose LC_BUILD_VERSION names the iOS simulator.
+cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/build_target.cmake)
 string(REPLACE "|" ";" OBJECTS "${OBJECTS}")
 foreach(object ${OBJECTS})

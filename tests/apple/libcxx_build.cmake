@@ -1,6 +1,7 @@
 # The toolkit, its iOS shell and the app (on the simulated device) built with CC and CXX against
 # libc++, warnings as errors, in BUILD_DIR: what libc++ rejects that GCC's libstdc++ accepts fails
 # here before it fails a build on a Mac.
+cmake_policy(VERSION 3.25)
 execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${BUILD_DIR}" -G Ninja
                         "-DCMAKE_C_COMPILER=${CC}" "-DCMAKE_CXX_COMPILER=${CXX}"
                         -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++

@@ -10,6 +10,8 @@ extern "C" {
 
 id objc_msgSend(id self, SEL op, ...);
 id objc_msgSendSuper2(struct objc_super* super, SEL op, ...);
+// x86-64: the send of a message whose result is a struct returned in memory (a CGRect).
+void objc_msgSend_stret(void* result, id self, SEL op, ...);
 id objc_alloc(Class cls);
 id objc_alloc_init(Class cls);
 id objc_opt_new(Class cls);
