@@ -1,6 +1,7 @@
-# FreeType for Apple's x86-64 iOS simulator, from Debian's source tree SOURCE, as FreeType's own
-# CMake build makes it for iOS (its BASE_SRCS, the Unix ftsystem.c and ftconfig.h, none of the
-# optional libraries): compiled with CLANG and FLAGS ("|"-joined) into OUT/libfreetype.a.
+# FreeType from Debian's source tree SOURCE as FreeType's own CMake build makes it for iOS (its
+# BASE_SRCS, the Unix ftsystem.c and ftconfig.h, none of the optional libraries), compiled with
+# CLANG and FLAGS ("|"-joined): into OUT/libfreetype.a, for Apple's simulator; or, with SHARED set,
+# into OUT/libfreetype.so.6 for this machine, so that the Linux app can render with it.
 cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" FLAGS "${FLAGS}")
 file(READ "${SOURCE}/CMakeLists.txt" lists)
@@ -30,6 +31,14 @@ foreach(source ${sources})
   endif()
   list(APPEND objects "${object}")
 endforeach()
+if(SHARED)
+  execute_process(COMMAND "${CLANG}" -shared -Wl,-soname,libfreetype.so.6 -o "${OUT}/libfreetype.so.6"
+                          ${objects} RESULT_VARIABLE status ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "linking libfreetype.so.6: ${errors}")
+  endif()
+  return()
+endif()
 file(REMOVE "${OUT}/libfreetype.a")
 execute_process(COMMAND "${AR}" rcs "${OUT}/libfreetype.a" ${objects}
                 RESULT_VARIABLE status ERROR_VARIABLE errors)
