@@ -14,18 +14,39 @@ if(system_libraries MATCHES "libfreetype\\.so\\.6 => ${FREETYPE}/")
   message(FATAL_ERROR "hello loads the rebuilt FreeType even without LD_LIBRARY_PATH")
 endif()
 file(REMOVE_RECURSE "${SCRATCH}")
+# hello on the simulated device, with LD_LIBRARY_PATH=library_path if given; SCREEN its screen.
+function(run_hello name appearance library_path)
+  set(home "${SCRATCH}/home-${name}")
+  file(MAKE_DIRECTORY "${home}")
+  file(CHMOD "${home}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(env "IOSSIM_HOME=${home}")
+  if(library_path)
+    list(APPEND env "IOSSIM_CHILD_LD_LIBRARY_PATH=${library_path}")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${env} "${IOSSIM}" run --appearance ${appearance}
+                          --screenshot "${SCRATCH}/${name}.png" "${HELLO}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 60)
+  set(status ${status} PARENT_SCOPE)
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+# The control: a libfreetype.so.6 that is no library, in the path handed to the app, must stop
+# it, or the app never loaded the FreeType it was given.
+file(WRITE "${SCRATCH}/not-a-library/libfreetype.so.6" "not a library\n")
+run_hello(control light "${SCRATCH}/not-a-library")
+if(status EQUAL 0)
+  message(FATAL_ERROR "hello ran with a broken libfreetype.so.6 in its LD_LIBRARY_PATH: the path "
+    "does not reach it, and the comparison would compare Debian's FreeType with itself")
+endif()
+
 foreach(appearance light dark)
   foreach(freetype debian rebuilt)
-    set(screen "${SCRATCH}/${appearance}-${freetype}.png")
-    set(env "IOSSIM_HOME=${SCRATCH}/home-${appearance}-${freetype}")
+    set(library_path "")
     if(freetype STREQUAL "rebuilt")
-      list(APPEND env "IOSSIM_CHILD_LD_LIBRARY_PATH=${FREETYPE}")
+      set(library_path "${FREETYPE}")
     endif()
-    file(MAKE_DIRECTORY "${SCRATCH}/home-${appearance}-${freetype}")
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${env} "${IOSSIM}" run --appearance ${appearance}
-                            --screenshot "${screen}" "${HELLO}"
-                    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 60)
-    if(NOT status EQUAL 0 OR NOT EXISTS "${screen}")
+    run_hello(${appearance}-${freetype} ${appearance} "${library_path}")
+    if(NOT status EQUAL 0 OR NOT EXISTS "${SCRATCH}/${appearance}-${freetype}.png")
       message(FATAL_ERROR "iossim run (${appearance}, ${freetype} FreeType) failed:\n${output}")
     endif()
   endforeach()
