@@ -24,6 +24,12 @@ apple_fault(from_chars_of_a_double compile toolkit/src/steady_clock.cpp
   "#include <chrono>"
   "#include <chrono>\n#include <charconv>\n[[maybe_unused]] static double parse(const char* text) { double value = 0; std::from_chars(text, text + 3, value); return value; }"
   "call to deleted function 'from_chars'")
+# What libc++ has only from a later iOS than the deployment target, 14.0: its availability
+# annotations for Apple's systems are on.
+apple_fault(libcxx_newer_than_ios_14 compile toolkit/src/steady_clock.cpp
+  "#include <chrono>"
+  "#include <chrono>\n#include <charconv>\n[[maybe_unused]] static char* print(char* text, double value) { return std::to_chars(text, text + 32, value).ptr; }"
+  "'to_chars' is unavailable: introduced in iOS 16.5 simulator")
 # A UIKit class the stand-in does not declare, declared by the code itself: it compiles, and only
 # the link against stubs written from the stand-in finds it.
 apple_fault(uikit_call_outside_the_stand_in link platform/uikit/src/window.mm
