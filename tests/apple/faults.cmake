@@ -5,6 +5,7 @@
 set(APPLE_FAULTS "")
 macro(apple_fault name stage file text faulty diagnostic)
   list(APPEND APPLE_FAULTS ${name})
+  set(APPLE_FAULT_STAGE_${name} ${stage})
   if(FAULT STREQUAL "${name}")
     set(STAGE ${stage})
     set(FILE ${file})
