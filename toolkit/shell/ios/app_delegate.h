@@ -35,7 +35,7 @@ class RootViewController final : public ios::ViewController {
 class AppDelegate final : public ios::ApplicationDelegate, public ios::UserNotificationCenterDelegate {
  public:
   AppDelegate(EventLoop& loop, FrameHandover& handover)
-      : loop_(loop), handover_(handover), controller_(loop, handover) {}
+      : loop_(loop), controller_(loop, handover) {}
 
   void didFinishLaunching() override;
   void didBecomeActive() override;
@@ -45,7 +45,6 @@ class AppDelegate final : public ios::ApplicationDelegate, public ios::UserNotif
 
  private:
   EventLoop& loop_;
-  FrameHandover& handover_;
   RootViewController controller_;
 };
 
