@@ -9,6 +9,7 @@
 + (Class)layerClass;
 - (instancetype)initWithFrame:(CGRect)frame;
 - (void)didMoveToWindow;
+- (void)layoutSubviews;
 - (void)displayRefresh:(CADisplayLink*)displayLink;
 @end
 

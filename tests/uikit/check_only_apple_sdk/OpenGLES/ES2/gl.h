@@ -28,6 +28,7 @@ void glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbu
                                GLuint renderbuffer);
 void glGetRenderbufferParameteriv(GLenum target, GLenum pname, GLint* params);
 GLenum glCheckFramebufferStatus(GLenum target);
+void glFinish(void);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,19 @@
+// The check of platform/uikit/src/scene_delegate.mm with the scene callbacks SPRSceneDelegate
+// must implement required: a callback whose name is misspelt there is reported as missing.
+#include "scene_delegate.h"
+
+@protocol SPRSceneDelegateCallbacks
+- (void)scene:(UIScene*)scene
+    willConnectToSession:(UISceneSession*)session
+                 options:(UISceneConnectionOptions*)connectionOptions;
+- (void)sceneDidDisconnect:(UIScene*)scene;
+- (void)sceneWillEnterForeground:(UIScene*)scene;
+- (void)sceneDidBecomeActive:(UIScene*)scene;
+- (void)sceneWillResignActive:(UIScene*)scene;
+- (void)sceneDidEnterBackground:(UIScene*)scene;
+@end
+
+@interface SPRSceneDelegate () <SPRSceneDelegateCallbacks>
+@end
+
+#include "scene_delegate.mm"
