@@ -1,8 +1,9 @@
 // The check of platform/uikit/src/scene_delegate.mm with the scene callbacks SPRSceneDelegate
-// must implement required: a callback whose name is misspelt there is reported as missing.
+// must implement declared again in a class extension: clang then wants each of them defined in
+// its own @implementation, so a callback whose name is misspelt there is reported as missing.
 #include "scene_delegate.h"
 
-@protocol SPRSceneDelegateCallbacks
+@interface SPRSceneDelegate ()
 - (void)scene:(UIScene*)scene
     willConnectToSession:(UISceneSession*)session
                  options:(UISceneConnectionOptions*)connectionOptions;
@@ -11,9 +12,6 @@
 - (void)sceneDidBecomeActive:(UIScene*)scene;
 - (void)sceneWillResignActive:(UIScene*)scene;
 - (void)sceneDidEnterBackground:(UIScene*)scene;
-@end
-
-@interface SPRSceneDelegate () <SPRSceneDelegateCallbacks>
 @end
 
 #include "scene_delegate.mm"
