@@ -3,7 +3,9 @@
 CMake's values only): a property list that parses, with the keys iOS needs to install and
 launch the app on the simulator and run it on the scene lifecycle, full screen.
 
-    check_info_plist.py INFO_PLIST
+    check_info_plist.py INFO_PLIST TOP_CMAKELISTS
+
+The deployment target is the one the top CMakeLists.txt sets for iOS.
 """
 import plistlib
 import re
@@ -13,7 +15,7 @@ import sys
 CONFIGURED = {
     "MACOSX_BUNDLE_EXECUTABLE_NAME": "hello",
     "MACOSX_BUNDLE_GUI_IDENTIFIER": "org.sprig.hello",
-    "CMAKE_OSX_DEPLOYMENT_TARGET": "14.0",
+    "CMAKE_OSX_DEPLOYMENT_TARGET": None,  # from the top CMakeLists.txt
 }
 
 # key: the value it must have (None: any value of the type).
@@ -25,7 +27,7 @@ REQUIRED = {
     "CFBundleVersion": None,
     "CFBundleShortVersionString": None,
     "CFBundleSupportedPlatforms": ["iPhoneSimulator"],
-    "MinimumOSVersion": "14.0",
+    "MinimumOSVersion": None,  # the deployment target, below
     "LSRequiresIPhoneOS": True,
     "UIDeviceFamily": [1, 2],
     "UILaunchScreen": {},
@@ -34,7 +36,13 @@ REQUIRED = {
 }
 
 
-def main(path):
+def main(path, top_cmakelists):
+    found = re.search(r"set\(CMAKE_OSX_DEPLOYMENT_TARGET\s+([\d.]+)\s",
+                      open(top_cmakelists, encoding="utf-8").read())
+    if not found:
+        print(f"{top_cmakelists} sets no CMAKE_OSX_DEPLOYMENT_TARGET", file=sys.stderr)
+        return 1
+    CONFIGURED["CMAKE_OSX_DEPLOYMENT_TARGET"] = REQUIRED["MinimumOSVersion"] = found.group(1)
     text = open(path, encoding="utf-8").read()
     faults = []
     for name in sorted(set(re.findall(r"\$\{(\w+)\}", text)) - CONFIGURED.keys()):
@@ -57,7 +65,7 @@ def main(path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         sys.exit(2)
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2]))
