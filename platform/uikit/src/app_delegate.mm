@@ -19,12 +19,12 @@ uikit::Lifecycle* lifecycle = nullptr;
 @implementation SPRAppDelegate
 
 // Every scene of the app is a window scene of the application role, with our scene delegate.
+// The configuration needs no name: none is looked up in Info.plist.
 - (UISceneConfiguration*)application:(UIApplication*)application
     configurationForConnectingSceneSession:(UISceneSession*)connectingSceneSession
                                    options:(UISceneConnectionOptions*)options {
   UISceneConfiguration* configuration =
-      [[UISceneConfiguration alloc] initWithName:@"Default Configuration"
-                                     sessionRole:connectingSceneSession.role];
+      [[UISceneConfiguration alloc] initWithName:nil sessionRole:connectingSceneSession.role];
   configuration.delegateClass = [SPRSceneDelegate class];
   return configuration;
 }
