@@ -76,6 +76,7 @@ void glDisableVertexAttribArray(GLuint index);
 void glDrawArrays(GLenum mode, GLint first, GLsizei count);
 void glEnable(GLenum cap);
 void glEnableVertexAttribArray(GLuint index);
+void glFinish(void);
 void glGenTextures(GLsizei n, GLuint* textures);
 int glGetAttribLocation(GLuint program, const GLchar* name);
 void glGetProgramiv(GLuint program, GLenum pname, GLint* params);
