@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    R"("scale" is out of range: 1)" + std::string(39, '0') + "... (401 characters)"},
         DecodeCase{"ScaleBelowTheSmallestDoubleIsZero", R"({"scale":1e-400})", {}, ""},
-        DecodeCase{"ScaleTenToTheThreeHundredAndSeventhAsAFraction",
+        DecodeCase{"ScaleTenToThe307thAsAFraction",
                    R"({"scale":0.000001e313})",
                    {},
                    "out of range"},
