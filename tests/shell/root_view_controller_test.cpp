@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_delegate.h"
+#include "error_capture.h"
 #include "null_platform.h"
 #include "offscreen_gl.h"
 #include "shell_harness.h"
@@ -143,7 +144,7 @@ TEST_F(DisplayRefresh, AFrameHandedOverInTheBackgroundIsPresentedOnReturn) {
 // Without a current GL context the renderer cannot even compile its program: that is logged
 // once, nothing is ever presented, and every frame still lets the loop go on.
 TEST_F(LaunchedShell, ARendererThatFailsLogsOnceAndStillReleasesEveryFrame) {
-  test::CapturedErrors errors;
+  test_support::ErrorCapture errors;
   const DrawList frame;
   for (int i = 0; i < 2; ++i) {
     test::HandedOverFrame handedOver(handover, frame);

@@ -6,6 +6,7 @@
 #include "frame_requests.h"
 #include "greeting_screen.h"
 #include "screen_geometry.h"
+#include "test_name.h"
 
 namespace sprig::test {
 namespace {
@@ -28,7 +29,10 @@ INSTANTIATE_TEST_SUITE_P(Table, CanvasScale,
                                          DensityCase{339.99f, 2}, DensityCase{340, 2.5f},
                                          DensityCase{449.99f, 2.5f}, DensityCase{450, 3},
                                          DensityCase{489, 3}, DensityCase{-5, 2},
-                                         DensityCase{NAN, 2}, DensityCase{INFINITY, 3}));
+                                         DensityCase{NAN, 2}, DensityCase{INFINITY, 3}),
+                         [](const testing::TestParamInfo<DensityCase>& info) {
+                           return "Density" + test_support::numberInName(info.param.density);
+                         });
 
 struct ScreenCase {
   float base;
@@ -52,7 +56,11 @@ TEST_P(ScaleFromUpdates, ComesFromPixelsPerPoint) {
 INSTANTIATE_TEST_SUITE_P(Table, ScaleFromUpdates,
                          testing::Values(ScreenCase{163, 1, 2}, ScreenCase{163, 2, 2},
                                          ScreenCase{163, 3, 3}, ScreenCase{132, 1, 2},
-                                         ScreenCase{132, 2, 2}, ScreenCase{132, 3, 2.5f}));
+                                         ScreenCase{132, 2, 2}, ScreenCase{132, 3, 2.5f}),
+                         [](const testing::TestParamInfo<ScreenCase>& info) {
+                           return "Base" + test_support::numberInName(info.param.base) + "At" +
+                                  std::to_string(info.param.screenScale) + "x";
+                         });
 
 TEST(Layout, TheIPhoneCase) {
   const ScreenUpdate update = iphoneUpdate(false);
@@ -112,7 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Table, SnapToPixels,
                          testing::Values(SnapCase{0.25f, 2, 1}, SnapCase{0.75f, 2, 2},
                                          SnapCase{-0.25f, 2, -1}, SnapCase{0.5f, 3, 2},
                                          SnapCase{0.1f, 3, 0}, SnapCase{1.4f, 2, 3},
-                                         SnapCase{59, 3, 177}, SnapCase{0, 2.5f, 0}));
+                                         SnapCase{59, 3, 177}, SnapCase{0, 2.5f, 0}),
+                         [](const testing::TestParamInfo<SnapCase>& info) {
+                           return "Units" + test_support::numberInName(info.param.units) +
+                                  "AtScale" + test_support::numberInName(info.param.scale);
+                         });
 
 // Insets are whole pixels, so the text stays on whole pixels at a fractional scale too.
 TEST(Layout, OddInsetsAtAFractionalScaleLandOnWholePixels) {
