@@ -31,6 +31,10 @@ TEST_P(StageTable, SetsTheStageAndDrawsOnEachCrossingIntoVisible) {
   EXPECT_EQ(screen.loop().stage(), c.finalStage);
   EXPECT_EQ(screen.loop().hasDrawingContext(), c.drawing);
   EXPECT_EQ(screen.presenter.frames.size(), c.frames);
+  // The drawing context is taken on each crossing, before that crossing's frame.
+  std::vector<std::size_t> contexts;
+  for (std::size_t i = 0; i < c.frames; ++i) contexts.push_back(i);
+  EXPECT_EQ(screen.presenter.contexts, contexts);
   EXPECT_TRUE(screen.errors.entries.empty());
 }
 
