@@ -1,6 +1,7 @@
 // Lifecycle stages and what each change does to drawing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "frame_requests.h"
@@ -18,6 +19,7 @@ struct StageCase {
   Stage finalStage;
   bool drawing;
   std::size_t frames;  // one for every crossing into Visible
+  friend void PrintTo(const StageCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StageTable : public testing::TestWithParam<StageCase> {};
