@@ -91,8 +91,9 @@ class BackgroundReturn : public testing::TestWithParam<AwayCase> {
   NoToolkitVariables variables;
   NullApplication& system = NullApplication::install();
   test::OffscreenGl gl{320, 480};
-  App app{""};
+  // Before the app, whose window still knows it as it is destroyed.
   Label label{"Hello World!"};
+  App app{""};
   ManualClock clock;
   FrameHandover handover;
   AppDelegate delegate{app.loop(), handover};
