@@ -104,7 +104,7 @@ std::array<int, 4> rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
 // The system switches to light, and the app leaves just as the light frame waits for the display
 // refresh, which then stops. Whatever happens in the background, the first frame drawn after the
 // return is composed after the loop handled all of it: none is drawn before that.
-TEST_P(BackgroundReturn, TheFirstFrameDrawnOnReturnShowsWhatHappenedInTheBackground) {
+TEST_P(BackgroundReturn, FirstFrameOnReturnShowsTheBackgroundsChanges) {
   const AwayCase& c = GetParam();
   system.launch(delegate);
   system.becomeActive();
