@@ -1,6 +1,7 @@
 #include "egl_context.h"
 
 #include <EGL/eglext.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -22,6 +23,19 @@ EGLDisplay platformDisplay(EGLenum platform, void* native) {
     return f(platform, native, nullptr);
   }
   return EGL_NO_DISPLAY;
+}
+
+// Mesa's software rasteriser allocates each surface with malloc. glibc raises its mmap threshold
+// to the size of every mapped block that is freed, so once a rotation has re-created the
+// surfaces (12 MB each at 1170 x 2532), the next ones come from the heap, which seldom gives
+// freed blocks back: every few rotations the app would keep a surface or two more. A threshold
+// set once stays fixed. At 1 MiB, far below any surface, the many blocks of a few hundred KiB
+// that Mesa and LLVM take and free while they start still come from the heap and reuse its
+// memory; at glibc's initial 128 KiB each was a fresh mapping, and the first frame came about
+// 9 ms later (bench/README.md).
+void keepSurfacesMapped() {
+  static const bool once = mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+  (void)once;
 }
 
 EGLConfig chooseConfig(EGLDisplay display, EGLint surfaceType) {
@@ -59,6 +73,7 @@ void failEgl(const std::string& step) {
 
 EglContext::EglContext(EGLenum platform, void* native, const char* displayName,
                        EGLint surfaceType) {
+  keepSurfacesMapped();
   display_ = platformDisplay(platform, native);
   if (display_ == EGL_NO_DISPLAY) failEgl(std::string("opening ") + displayName);
   config_ = chooseConfig(display_, surfaceType);
