@@ -124,27 +124,18 @@ TEST(Screen, BootsInLandscapeAndDarkWhenAsked) {
   EXPECT_EQ(s.iossim({"ui", "appearance"}).out, "dark\n");
 }
 
-TEST(Screen, RotationIsReportedOnlyWhenItsTransitionCompletes) {
+// That the turn is reported only as its transition completes, and nothing changes before, is
+// the device's own (tests/sim/device_test.cpp, on a manual clock); here, iossim's rotate turns
+// the screen of the booted app and the probe's frame follows.
+TEST(Screen, RotateTurnsTheScreenAndTheAppFollows) {
   IossimSession s;
   s.bootProbe();
   const long updates = s.status()["screen_updates"].get<long>();
   ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);
-
-  // The transition has begun and lasts 0.3 s: the screen is still the portrait one.
-  Image during = s.screenshot();
-  nlohmann::json st = s.status();
   Lines calls = s.callbacks();
-  if (st["transitioning"] == true) {  // a heavily loaded machine may already be past the end
-    EXPECT_EQ(during.width, 1170);
-    EXPECT_EQ(during.height, 2532);
-    EXPECT_EQ(st["width_px"], 1170);
-    EXPECT_EQ(st["orientation"], "portrait");
-    EXPECT_EQ(calls.back(), "viewWillTransitionToSize 844x390");
-  }
   EXPECT_NE(std::find(calls.begin(), calls.end(), "viewWillTransitionToSize 844x390"), calls.end());
-
   ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "landscape-left"); }));
-  st = s.status();
+  const nlohmann::json st = s.status();
   EXPECT_EQ(st["width_px"], 2532);
   EXPECT_EQ(st["height_px"], 1170);
   EXPECT_GT(st["screen_updates"].get<long>(), updates);

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsFile,
     testing::Values(FileCase{"Empty", "", 0, kLight},
                     FileCase{"UnknownKeyOnly", R"({"favourite": 7})", 0, kLight},
-                    FileCase{"Malformed", R"({"theme": "dark")", 1, kLight},
+                    FileCase{"Malformed", R"({"theme": "dark")", 1, kDark},  // read up to the fault
                     FileCase{"WrongTypedScaleKeepsTheme", R"({"theme": "dark", "scale": "big"})", 1,
                              kDark},
                     FileCase{"WrongTypedTheme", R"({"theme": 1, "scale": 2.0})", 1, kLight}),

@@ -101,6 +101,10 @@ TEST(ControlBadInput, EachRequestGetsItsOwnErrorLine) {
       {"cut off mid-line", "rot", "error a request must end with a newline", true},
       {"cut off before the argument", "rotate ", "error a request must end with a newline", true},
       {"cut off inside a number", "touch 10 2", "error a request must end with a newline", true},
+      {"a whole request, then the client shuts", "appearance\n", R"(ok {"appearance":"light"})",
+       true},
+      {"two requests on one connection: the first is served", "appearance\nhome\n",
+       R"(ok {"appearance":"light"})"},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.what);
@@ -109,7 +113,7 @@ TEST(ControlBadInput, EachRequestGetsItsOwnErrorLine) {
     EXPECT_EQ(r.payload, "");
   }
   const nlohmann::json status = device.status();
-  EXPECT_EQ(status["state"], "active");
+  EXPECT_EQ(status["state"], "active") << "a request after the first was carried out";
   EXPECT_EQ(status["orientation"], "portrait");
   EXPECT_EQ(status["touches"], 0) << "a bad request reached the app";
 }

@@ -90,14 +90,6 @@ TEST(DeviceConfig, RejectsBadValuesNamingTheVariable) {
   }
 }
 
-TEST(DeviceConfig, LandscapeLeftIsTheInterfaceOrientationLandscapeRight) {
-  EXPECT_EQ(interfaceOrientation(DeviceOrientation::Portrait), ios::InterfaceOrientation::Portrait);
-  EXPECT_EQ(interfaceOrientation(DeviceOrientation::LandscapeLeft),
-            ios::InterfaceOrientation::LandscapeRight);
-  EXPECT_EQ(interfaceOrientation(DeviceOrientation::LandscapeRight),
-            ios::InterfaceOrientation::LandscapeLeft);
-}
-
 // What a client hands the device is read back as it was meant.
 TEST(DeviceConfig, TheLaunchEnvironmentReadsBackAsItWasWritten) {
   DeviceConfig full;

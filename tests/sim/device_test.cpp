@@ -1,7 +1,8 @@
-// The whole device, end to end in a child process: launch order, display refresh, screenshots,
-// rotation, appearance, lifecycle commands, touches, malformed requests, the GL rule, signals.
+// The device in the test's process, on a manual clock: launch order, display refresh,
+// screenshots, rotation, appearance, lifecycle requests, touches and their cancellation, the
+// status record, the trace. What only a process shows (its environment, its end, signals, the
+// GL rule) is in process_test.cpp.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,81 +10,42 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "device_process.h"
+#include "device_harness.h"
+#include "scratch_folder.h"
 
 namespace sim::test {
 namespace {
 
-using Rgba = std::array<int, 4>;
-constexpr Rgba kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255};
+using namespace std::chrono_literals;
 
-struct Shot {
-  int width = 0, height = 0;
-  std::string rgba;
-  Rgba at(int x, int y) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(
-        &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(x)) *
-              4]);
-    return {p[0], p[1], p[2], p[3]};
-  }
-};
-
-Shot screenshot(const DeviceProcess& device) {
-  Reply r = device.request("screenshot");
-  Shot s;
-  if (r.line.rfind("ok ", 0) != 0) {
-    ADD_FAILURE() << "screenshot: " << r.line;
-    return s;
-  }
-  auto header = nlohmann::json::parse(r.line.substr(3));
-  s.width = header.at("width");
-  s.height = header.at("height");
-  EXPECT_EQ(r.payload.size(), static_cast<std::size_t>(s.width) * s.height * 4);
-  s.rgba = r.payload;
-  if (s.rgba.size() != static_cast<std::size_t>(s.width) * s.height * 4) s = {};
-  return s;
+DeviceConfig slate() {
+  DeviceConfig c;
+  c.type = parseDeviceType(R"({"name":"Slate","model":"iPad13,1","width_pt":100,
+      "height_pt":150,"scale":2,"insets":{"landscape":{"top":5,"left":7}}})");
+  c.dark = true;
+  c.orientation = DeviceOrientation::LandscapeRight;
+  return c;
 }
-
-// The console lines from `first` on, in order.
-std::vector<std::string> linesStartingWith(const std::string& console,
-                                           const std::vector<std::string>& prefixes) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < console.size()) {
-    std::size_t end = console.find('\n', start);
-    if (end == std::string::npos) end = console.size();
-    std::string line = console.substr(start, end - start);
-    for (const std::string& p : prefixes) {
-      if (line.rfind(p, 0) == 0) {
-        out.push_back(line);
-        break;
-      }
-    }
-    start = end + 1;
-  }
-  return out;
-}
-
-bool presented(const nlohmann::json& s) { return s.at("frames").get<int>() >= 1; }
 
 TEST(Device, LaunchesAsIOSDoesAndPresentsTheFirstFrame) {
-  DeviceProcess device;
-  nlohmann::json s = device.waitForStatus(presented);
+  DeviceConfig config;
+  DeviceHarness device(config, {.window = true, .launch = false});
+  // Spawned 5 ms before the device was made: the first frame counts from there.
+  config.spawnNs = device.clock().nowNs() - 5'000'000;
+  DeviceHarness spawned(config);
+  nlohmann::json s = spawned.status();
   EXPECT_EQ(s["device"], "iPhone 14");
   EXPECT_EQ(s["state"], "active");
   EXPECT_EQ(s["appearance"], "light");
   EXPECT_EQ(s["orientation"], "portrait");
   EXPECT_EQ(s["transitioning"], false);
-  EXPECT_TRUE(s["first_frame_ms"].is_number());
-  EXPECT_GT(s["first_frame_ms"].get<double>(), 0);
-  EXPECT_TRUE(s["last_present_ns"].is_number_integer());
+  EXPECT_EQ(s["frames"], 1);
+  EXPECT_EQ(s["first_frame_ms"], 5);
+  EXPECT_EQ(s["last_present_ns"], spawned.clock().nowNs());
   EXPECT_TRUE(s["cpu_ms"].is_number());
   EXPECT_EQ(s["screen_updates"], 2);  // view loaded, key and visible
   EXPECT_EQ(s["touches"], 0);
@@ -93,7 +55,7 @@ TEST(Device, LaunchesAsIOSDoesAndPresentsTheFirstFrame) {
   EXPECT_EQ(s["height_px"], 2532);
   EXPECT_GT(s["pid"].get<int>(), 0);
 
-  Shot shot = screenshot(device);
+  Shot shot = spawned.screenshot();
   ASSERT_EQ(shot.width, 1170);
   ASSERT_EQ(shot.height, 2532);
   EXPECT_EQ(shot.at(0, 0), kWhite);
@@ -104,15 +66,14 @@ TEST(Device, LaunchesAsIOSDoesAndPresentsTheFirstFrame) {
   EXPECT_EQ(shot.at(30, 141), kWhite);
   EXPECT_EQ(shot.at(1169, 2531), kWhite);
 
-  EXPECT_EQ(device.request("home").line, "ok");
-  s = device.status();
-  EXPECT_EQ(s["state"], "background");
-  EXPECT_EQ(device.request("launch").line, "ok");
-  EXPECT_EQ(device.status()["state"], "active");
-  EXPECT_EQ(device.request("terminate").line, "ok");
-  int status = device.waitForExit();
-  ASSERT_TRUE(WIFEXITED(status)) << device.console();
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(spawned.send("home").line, "ok");
+  EXPECT_EQ(spawned.status()["state"], "background");
+  EXPECT_EQ(spawned.send("launch").line, "ok");
+  EXPECT_EQ(spawned.status()["state"], "active");
+  EXPECT_EQ(spawned.send("terminate").line, "ok");
+  ASSERT_TRUE(spawned.ended());
+  EXPECT_EQ(spawned.ended()->status, 0);
+  EXPECT_EQ(spawned.ended()->message, "");
 
   const std::vector<std::string> expected = {
       "didFinishLaunching state=1 key=0",
@@ -126,116 +87,165 @@ TEST(Device, LaunchesAsIOSDoesAndPresentsTheFirstFrame) {
       "didBecomeActive state=0",
       "willTerminate",
   };
-  EXPECT_EQ(
-      linesStartingWith(device.console(), {"did", "view", "before", "key", "present", "will"}),
-      expected)
-      << device.console();
+  EXPECT_EQ(spawned.lines({"did", "view", "before", "key", "present", "will"}), expected);
 }
 
-TEST(Device, DeviceTypeAppearanceAndOrientationFromTheEnvironment) {
-  DeviceProcess device({{"IOSSIM_DEVICE", R"({"name":"Slate","model":"iPad13,1","width_pt":100,
-                          "height_pt":150,"scale":2,"insets":{"landscape":{"top":5,"left":7}}})"},
-                        {"IOSSIM_APPEARANCE", "dark"},
-                        {"IOSSIM_ORIENTATION", "landscape-right"},
-                        {"IOSSIM_TRACE", "1"}});
-  nlohmann::json s = device.waitForStatus(presented);
+TEST(Device, TheDeviceTypeAppearanceAndOrientationConfigured) {
+  testing::internal::CaptureStdout();
+  DeviceConfig config = slate();
+  config.trace = true;
+  DeviceHarness device(config);
+  const std::string trace = testing::internal::GetCapturedStdout();
+  nlohmann::json s = device.status();
   EXPECT_EQ(s["device"], "Slate");
   EXPECT_EQ(s["appearance"], "dark");
   EXPECT_EQ(s["orientation"], "landscape-right");
   EXPECT_EQ(s["width_px"], 300);
   EXPECT_EQ(s["height_px"], 200);
-  Shot shot = screenshot(device);
+  Shot shot = device.screenshot();
   ASSERT_EQ(shot.width, 300);
   EXPECT_EQ(shot.at(0, 0), kBlack);
   EXPECT_EQ(shot.at(14, 10), kRed);  // left 7 and top 5 points at scale 2
   EXPECT_EQ(shot.at(13, 10), kBlack);
-  const std::string console = device.console();
-  EXPECT_NE(console.find("orientation=4 insets=5,7,0,0 style=2 native=200x300 model=iPad13,1"),
-            std::string::npos)
-      << console;
-  EXPECT_NE(console.find("iossim: didFinishLaunching\n"), std::string::npos) << console;
-  EXPECT_NE(console.find("iossim: didBecomeActive\n"), std::string::npos) << console;
+  EXPECT_EQ(
+      device.lines({"keyAndVisible"}),
+      std::vector<std::string>{
+          "keyAndVisible orientation=4 insets=5,7,0,0 style=2 native=200x300 model=iPad13,1"});
+  EXPECT_EQ(trace, "iossim: didFinishLaunching\niossim: viewDidLoad\niossim: didBecomeActive\n");
+}
+
+TEST(Device, TheTraceNamesEachCallbackAndEachTouch) {
+  DeviceConfig config;
+  config.trace = true;
+  testing::internal::CaptureStdout();
+  DeviceHarness device(config);
+  testing::internal::GetCapturedStdout();  // the launch's lines, shown in the test above
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(device.send("touch 10.5 20 0").line, "ok");
+  EXPECT_EQ(device.send("appearance dark").line, R"(ok {"appearance":"dark"})");
+  EXPECT_EQ(device.send("rotate landscape-left").line, "ok {}");
+  device.advance(300ms);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "iossim: touchesChanged began 10.5,20\n"
+            "iossim: touchesChanged ended 10.5,20\n"
+            "iossim: traitCollectionDidChange\n"
+            "iossim: viewWillTransitionToSize\n"
+            "iossim: viewDidTransitionToSize\n");
 }
 
 TEST(Device, RotationIsReportedOnlyWhenItsTransitionCompletes) {
-  DeviceProcess device;
-  device.waitForStatus(presented);
-  EXPECT_EQ(device.request("rotate portrait").line, "ok {}");  // already there: nothing
+  DeviceHarness device;
+  EXPECT_EQ(device.send("rotate portrait").line, "ok {}");  // already there: nothing
+  EXPECT_EQ(device.count("viewWill"), 0);
 
-  EXPECT_EQ(device.request("rotate landscape-left").line, "ok {}");
+  EXPECT_EQ(device.send("rotate landscape-left").line, "ok {}");
+  device.advance(299ms);
   nlohmann::json s = device.status();
-  if (s["transitioning"] == true) {
-    EXPECT_EQ(s["orientation"], "portrait");
-    EXPECT_EQ(s["width_px"], 1170);
-    EXPECT_EQ(s["screen_updates"], 2);
-    EXPECT_EQ(device.request("rotate portrait").line.rfind("error ", 0), 0u);
-    // Until the app presents at the new size, the screen shows the last portrait frame.
-    EXPECT_EQ(screenshot(device).width, 1170);
-  }
-  s = device.waitForStatus([](const nlohmann::json& j) {
-    return j["transitioning"] == false && j["frames"].get<int>() >= 2;
-  });
+  EXPECT_EQ(s["transitioning"], true);
+  EXPECT_EQ(s["orientation"], "portrait");
+  EXPECT_EQ(s["width_px"], 1170);
+  EXPECT_EQ(s["screen_updates"], 2);
+  EXPECT_TRUE(s["last_transition_end_ns"].is_null());
+  EXPECT_EQ(device.send("rotate portrait").line,
+            "error a rotation to landscape-left is in progress");
+  EXPECT_EQ(device.screenshot().width, 1170);
+  EXPECT_EQ(device.count("viewDidTransitionToSize"), 0);
+
+  device.advance(1ms);
+  s = device.status();
+  EXPECT_EQ(s["transitioning"], false);
   EXPECT_EQ(s["orientation"], "landscape-left");
   EXPECT_EQ(s["width_px"], 2532);
   EXPECT_EQ(s["height_px"], 1170);
   EXPECT_EQ(s["screen_updates"], 3);
-  Shot shot = screenshot(device);
+  EXPECT_EQ(s["last_transition_end_ns"], device.clock().nowNs());
+  // Until the app presents at the new size, the screen shows the last portrait frame.
+  EXPECT_EQ(device.screenshot().width, 1170);
+  device.advance(DisplayLink::kInterval);
+  EXPECT_EQ(device.status()["frames"], 2);
+  Shot shot = device.screenshot();
   ASSERT_EQ(shot.width, 2532);
   ASSERT_EQ(shot.height, 1170);
   EXPECT_EQ(shot.at(141, 0), kRed);  // the 47-point left inset, no top inset
   EXPECT_EQ(shot.at(140, 0), kWhite);
 
-  const std::string console = device.console();
   // Nothing about the screen has changed when the transition begins; all of it at its end.
-  EXPECT_NE(console.find("viewWillTransitionToSize 844x390 orientation=1 insets=47,0,34,0"),
-            std::string::npos)
-      << console;
-  EXPECT_NE(console.find("viewDidTransitionToSize 844x390 orientation=3 insets=0,47,21,47"),
-            std::string::npos)
-      << console;
-  EXPECT_NE(console.find("present 2532x1170"), std::string::npos) << console;
+  const std::vector<std::string> expected = {
+      "viewWillTransitionToSize 844x390 orientation=1 insets=47,0,34,0 style=1",
+      "viewDidTransitionToSize 844x390 orientation=3 insets=0,47,21,47 style=1",
+      "present 2532x1170",
+  };
+  EXPECT_EQ(device.lines({"viewWillTransition", "viewDidTransition", "present 2532"}), expected);
 
-  EXPECT_EQ(device.request("rotate landscape-right").line, "ok {}");
-  device.waitForStatus([](const nlohmann::json& j) { return j["transitioning"] == false; });
-  EXPECT_NE(device.console().find("viewDidTransitionToSize 844x390 orientation=4"),
-            std::string::npos);
+  EXPECT_EQ(device.send("rotate landscape-right").line, "ok {}");
+  device.advance(300ms);
+  EXPECT_EQ(device.lines({"viewDidTransition"}).back(),
+            "viewDidTransitionToSize 844x390 orientation=4 insets=0,47,21,47 style=1");
 }
 
 TEST(Device, AppearanceSwitchesAreTraitChangesInEveryState) {
-  DeviceProcess device;
-  device.waitForStatus(presented);
-  EXPECT_EQ(device.request("appearance").line, R"(ok {"appearance":"light"})");
-  EXPECT_EQ(device.request("appearance light").line, R"(ok {"appearance":"light"})");
+  DeviceHarness device;
+  EXPECT_EQ(device.send("appearance").line, R"(ok {"appearance":"light"})");
+  EXPECT_EQ(device.send("appearance light").line, R"(ok {"appearance":"light"})");
   EXPECT_EQ(device.status()["screen_updates"], 2);  // no change, nothing told
+  EXPECT_TRUE(device.status()["last_trait_change_ns"].is_null());
 
-  EXPECT_EQ(device.request("appearance dark").line, R"(ok {"appearance":"dark"})");
+  device.clock().advance(1ms);
+  EXPECT_EQ(device.send("appearance dark").line, R"(ok {"appearance":"dark"})");
   // The reply comes after the callback ran.
   EXPECT_EQ(
-      count(device.console(), "traitCollectionDidChange orientation=1 insets=47,0,34,0 style=2"),
-      1);
-  nlohmann::json s =
-      device.waitForStatus([](const nlohmann::json& j) { return j["frames"].get<int>() >= 2; });
+      device.lines({"traitCollectionDidChange"}),
+      std::vector<std::string>{"traitCollectionDidChange orientation=1 insets=47,0,34,0 style=2"});
+  nlohmann::json s = device.status();
+  EXPECT_EQ(s["last_trait_change_ns"], device.clock().nowNs());
   EXPECT_EQ(s["appearance"], "dark");
   EXPECT_EQ(s["screen_updates"], 3);
-  EXPECT_EQ(screenshot(device).at(0, 0), kBlack);
+  device.advance(DisplayLink::kInterval);
+  EXPECT_EQ(device.status()["frames"], 2);
+  EXPECT_EQ(device.screenshot().at(0, 0), kBlack);
 
-  EXPECT_EQ(device.request("home").line, "ok");
-  EXPECT_EQ(device.request("appearance light").line, R"(ok {"appearance":"light"})");
-  EXPECT_EQ(count(device.console(), "traitCollectionDidChange"), 2);
+  EXPECT_EQ(device.send("home").line, "ok");
+  EXPECT_EQ(device.send("appearance light").line, R"(ok {"appearance":"light"})");
+  EXPECT_EQ(device.count("traitCollectionDidChange"), 2);
+  device.advance(100ms);
   // No refresh in the background: the last presented frame stays dark.
-  EXPECT_EQ(screenshot(device).at(0, 0), kBlack);
-  EXPECT_EQ(count(device.console(), "refused"), 0);
-  EXPECT_EQ(device.request("launch").line, "ok");
-  device.waitForStatus([](const nlohmann::json& j) { return j["frames"].get<int>() >= 3; });
-  EXPECT_EQ(screenshot(device).at(0, 0), kWhite);
+  EXPECT_EQ(device.screenshot().at(0, 0), kBlack);
+  EXPECT_EQ(device.status()["frames"], 2);
+  EXPECT_EQ(device.send("launch").line, "ok");
+  device.runPending();  // the first refresh after a start comes at the next tick
+  device.advance(DisplayLink::kInterval);
+  EXPECT_EQ(device.status()["frames"], 3);
+  EXPECT_EQ(device.screenshot().at(0, 0), kWhite);
+  EXPECT_EQ(device.count("present 1170x2532 refused"), 0);
 }
 
-TEST(Device, LifecycleCommandsApplyOnlyWhereIOSWouldGiveThem) {
-  DeviceProcess device;
-  device.waitForStatus(presented);
+TEST(Device, TheDisplayRefreshesOnItsGridOnlyInTheForeground) {
+  DeviceHarness device;
+  std::int64_t launched = device.clock().nowNs();
+  EXPECT_EQ(device.send("appearance dark").line, R"(ok {"appearance":"dark"})");
+  device.advance(DisplayLink::kInterval - 1ns);
+  EXPECT_EQ(device.status()["frames"], 1) << "a refresh came before the next tick";
+  device.advance(1ns);
+  EXPECT_EQ(device.status()["frames"], 2);
+  EXPECT_EQ(device.status()["last_present_ns"], launched + DisplayLink::kInterval.count());
+
+  // Back from the background, on the same grid: half an interval later, not a whole one.
+  device.advance(DisplayLink::kInterval / 2);
+  EXPECT_EQ(device.send("home").line, "ok");
+  EXPECT_EQ(device.send("appearance light").line, R"(ok {"appearance":"light"})");
+  EXPECT_EQ(device.send("launch").line, "ok");
+  device.advance(DisplayLink::kInterval - DisplayLink::kInterval / 2 - 1ns);
+  EXPECT_EQ(device.status()["frames"], 2);
+  device.advance(1ns);
+  EXPECT_EQ(device.status()["frames"], 3);
+  EXPECT_EQ(device.status()["last_present_ns"], launched + 2 * DisplayLink::kInterval.count());
+}
+
+TEST(Device, LifecycleRequestsApplyOnlyWhereIOSWouldGiveThem) {
+  DeviceHarness device;
   struct Step {
-    const char* command;
-    const char* reply;  // "ok" or the start of an error
+    const char* request;
+    const char* reply;
     const char* state;
   };
   const Step steps[] = {
@@ -255,288 +265,245 @@ TEST(Device, LifecycleCommandsApplyOnlyWhereIOSWouldGiveThem) {
       {"launch", "ok", "active"},
   };
   for (const Step& step : steps) {
-    SCOPED_TRACE(step.command);
-    EXPECT_EQ(device.request(step.command).line, step.reply);
+    SCOPED_TRACE(step.request);
+    EXPECT_EQ(device.send(step.request).line, step.reply);
     EXPECT_EQ(device.status()["state"], step.state);
   }
   const std::vector<std::string> expected = {
       "didBecomeActive state=0", "willResignActive",           "didBecomeActive state=0",
       "willResignActive",        "didEnterBackground state=2", "didBecomeActive state=0",
       "willResignActive",        "didEnterBackground state=2", "didBecomeActive state=0"};
-  EXPECT_EQ(linesStartingWith(device.console(), {"didBecome", "willResign", "didEnter"}), expected);
+  EXPECT_EQ(device.lines({"didBecome", "willResign", "didEnter"}), expected);
 }
 
 TEST(Device, TouchesAreDeliveredAndLimitedToElevenFingers) {
-  DeviceProcess device;
-  device.waitForStatus(presented);
-  EXPECT_EQ(device.request("touch 10 20 0").line, "ok");
-  EXPECT_EQ(device.request("touch 389.5 843.5 30").line, "ok");
+  DeviceHarness device;
+  EXPECT_EQ(device.send("touch 10 20 0").line, "ok");
+  EXPECT_EQ(device.send("touch 389.5 843.5 30").line, "ok");
   EXPECT_EQ(device.status()["touches"], 4);
-  EXPECT_EQ(device.request("drag 10 10 300 700").line, "ok");
+  EXPECT_EQ(device.send("drag 10 10 300 700").line, "ok");
   EXPECT_EQ(device.status()["touches"], 4 + 12);  // began, ten moved, ended
-  EXPECT_EQ(device.request("multitouch 15").line, R"(ok {"delivered":11})");
+  EXPECT_EQ(device.send("multitouch 15").line, R"(ok {"delivered":11})");
   EXPECT_EQ(device.status()["touches"], 16 + 22);
-  EXPECT_EQ(device.request("multitouch 3").line, R"(ok {"delivered":3})");
+  EXPECT_EQ(device.send("multitouch 3").line, R"(ok {"delivered":3})");
 
   const char* outside[] = {"touch 390 10 0", "touch 10 844 0", "touch -1 10 0",
                            "drag 10 10 10 900"};
   for (const char* request : outside) {
     SCOPED_TRACE(request);
-    EXPECT_EQ(device.request(request).line.rfind("error the point", 0), 0u);
+    EXPECT_EQ(device.send(request).line.rfind("error the point", 0), 0u);
   }
   EXPECT_EQ(device.status()["touches"], 38 + 6);
 
-  const std::string console = device.console();
-  EXPECT_NE(console.find("touches 1:0\ntouches 1:2\n"), std::string::npos) << console;
+  const std::vector<std::string> touches = device.lines({"touches"});
+  ASSERT_GE(touches.size(), 2u);
+  EXPECT_EQ(touches[0], "touches 1:0");
+  EXPECT_EQ(touches[1], "touches 1:2");
   // Eleven fingers down in one batch, the same eleven up in one batch.
-  EXPECT_NE(console.find("touches 4:0 5:0 6:0 7:0 8:0 9:0 10:0 11:0 12:0 13:0 14:0\n"),
-            std::string::npos)
-      << console;
+  EXPECT_NE(std::find(touches.begin(), touches.end(),
+                      "touches 4:0 5:0 6:0 7:0 8:0 9:0 10:0 11:0 12:0 13:0 14:0"),
+            touches.end());
 
   // Wider in landscape.
-  EXPECT_EQ(device.request("rotate landscape-left").line, "ok {}");
-  device.waitForStatus([](const nlohmann::json& j) { return j["transitioning"] == false; });
-  EXPECT_EQ(device.request("touch 800 10 0").line, "ok");
-  EXPECT_EQ(device.request("home").line, "ok");
-  EXPECT_EQ(device.request("touch 10 10 0").line.rfind("error ", 0), 0u);
+  EXPECT_EQ(device.send("rotate landscape-left").line, "ok {}");
+  device.advance(300ms);
+  EXPECT_EQ(device.send("touch 800 10 0").line, "ok");
+  EXPECT_EQ(device.send("home").line, "ok");
+  EXPECT_EQ(device.send("touch 10 10 0").line,
+            "error the app is in the background; touches reach only a foreground app");
 }
 
-// A request whose reply comes later, as a gesture's does: sent at once, read by reply().
-class PendingRequest {
- public:
-  PendingRequest(const DeviceProcess& device, const std::string& line)
-      : fd_(connectTo(device.socketPath())) {
-    const std::string raw = line + "\n";
-    EXPECT_GE(fd_, 0);
-    EXPECT_EQ(::send(fd_, raw.data(), raw.size(), MSG_NOSIGNAL), ssize_t(raw.size()));
-  }
-  ~PendingRequest() { close(fd_); }
-  PendingRequest(const PendingRequest&) = delete;
-  PendingRequest& operator=(const PendingRequest&) = delete;
-
-  std::string reply() const {
-    std::string all;
-    char buffer[256];
-    for (ssize_t n; (n = recv(fd_, buffer, sizeof buffer, 0)) > 0;) all.append(buffer, n);
-    return all.substr(0, all.find('\n'));
-  }
-
- private:
-  int fd_;
-};
+TEST(Device, ATouchIsHeldForItsTimeOnTheClock) {
+  DeviceHarness device;
+  DeviceHarness::Pending held = device.start("touch 50 50 1000");
+  device.advance(999ms);
+  EXPECT_FALSE(*held.answer);
+  EXPECT_EQ(device.lines({"touches"}), std::vector<std::string>{"touches 1:0"});
+  device.advance(1ms);
+  ASSERT_TRUE(*held.answer);
+  EXPECT_EQ(held.answer->value().line, "ok");
+  EXPECT_EQ(device.lines({"touches"}), (std::vector<std::string>{"touches 1:0", "touches 1:2"}));
+}
 
 TEST(Device, TouchesInProgressAreCancelledAsTheAppResignsOrTheScreenTurns) {
   struct Case {
     const char* what;
-    std::vector<const char*> gestures;  // each on its own connection, all in progress
-    int delivered;                      // touches the app has had when the interruption comes
+    const char* first;                  // a request answered before the gestures start, or nullptr
+    std::vector<const char*> gestures;  // all in progress at once
     const char* interruption;           // or nullptr: `first` interrupts them as it goes on
     const char* restore;  // the request that makes the app active again, if one is needed
     // The callbacks from the cancel on: nothing of the gestures comes after it.
     std::vector<std::string> fromCancel;
-    const char* first = nullptr;  // a request answered before the gestures start
   };
   const Case table[] = {
       {"home during a held touch",
+       nullptr,
        {"touch 50 50 1000"},
-       1,
        "home",
        "launch",
        {"touches 1:3", "willResignActive", "didEnterBackground state=2",
         "didBecomeActive state=0"}},
       {"resign during a drag",
+       nullptr,
        {"drag 10 10 300 700"},
-       1,
        "resign",
        "activate",
        {"touches 1:3", "willResignActive", "didBecomeActive state=0"}},
       {"rotate during a held touch",
+       nullptr,
        {"touch 50 50 1000"},
-       1,
        "rotate landscape-left",
        nullptr,
        {"touches 1:3", "viewWillTransitionToSize 844x390 orientation=1 insets=47,0,34,0 style=1",
         "viewDidTransitionToSize 844x390 orientation=3 insets=0,47,21,47 style=1"}},
       {"a held touch begun while the screen turns",
+       "rotate landscape-left",
        {"touch 50 50 1000"},
-       1,
        nullptr,
        nullptr,
-       {"touches 1:3", "viewDidTransitionToSize 844x390 orientation=3 insets=0,47,21,47 style=1"},
-       "rotate landscape-left"},
+       {"touches 1:3", "viewDidTransitionToSize 844x390 orientation=3 insets=0,47,21,47 style=1"}},
       {"home during two held touches: one batch",
+       nullptr,
        {"touch 50 50 1000", "touch 60 60 1000"},
-       2,
        "home",
        "launch",
        {"touches 1:3 2:3", "willResignActive", "didEnterBackground state=2",
         "didBecomeActive state=0"}},
+      {"a touch begun while inactive, as the app enters the background",
+       "resign",
+       {"touch 50 50 1000"},
+       "home",
+       "launch",
+       {"touches 1:3", "didEnterBackground state=2", "didBecomeActive state=0"}},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.what);
-    DeviceProcess device;
-    device.waitForStatus(presented);
+    DeviceHarness device;
     if (c.first != nullptr) {
-      EXPECT_EQ(device.request(c.first).line.rfind("ok", 0), 0u);
+      EXPECT_EQ(device.send(c.first).line.rfind("ok", 0), 0u);
     }
-    std::vector<std::unique_ptr<PendingRequest>> gestures;
-    for (const char* g : c.gestures) {
-      gestures.push_back(std::make_unique<PendingRequest>(device, g));
-    }
-    device.waitForStatus([&](const nlohmann::json& s) { return s["touches"] >= c.delivered; });
+    std::vector<DeviceHarness::Pending> gestures;
+    for (const char* g : c.gestures) gestures.push_back(device.start(g));
+    device.advance(50ms);
     if (c.interruption != nullptr) {
-      EXPECT_EQ(device.request(c.interruption).line.rfind("ok", 0), 0u);
+      EXPECT_EQ(device.send(c.interruption).line.rfind("ok", 0), 0u);
     }
+    device.advance(1s);
     // The gestures run to their end and answer as ever; they just deliver nothing more.
-    for (const auto& g : gestures) EXPECT_EQ(g->reply(), "ok");
-    if (c.restore != nullptr) {
-      EXPECT_EQ(device.request(c.restore).line, "ok");
+    for (const auto& g : gestures) {
+      ASSERT_TRUE(*g.answer);
+      EXPECT_EQ(g.answer->value().line, "ok");
     }
-    device.waitForStatus([](const nlohmann::json& s) { return s["transitioning"] == false; });
+    if (c.restore != nullptr) {
+      EXPECT_EQ(device.send(c.restore).line, "ok");
+    }
 
-    const std::vector<std::string> lines = linesStartingWith(
-        device.console(), {"touches", "will", "didEnter", "didBecome", "viewWill", "viewDid"});
+    const std::vector<std::string> lines =
+        device.lines({"touches", "will", "didEnter", "didBecome", "viewWill", "viewDid"});
     auto cancel = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
       return line.rfind("touches", 0) == 0 && line.find(":3") != std::string::npos;
     });
-    if (cancel == lines.end()) {
-      ADD_FAILURE() << "nothing was cancelled:\n" << device.console();
-    } else {
-      EXPECT_EQ(std::vector<std::string>(cancel, lines.end()), c.fromCancel) << device.console();
-    }
-
+    ASSERT_NE(cancel, lines.end()) << "nothing was cancelled";
+    EXPECT_EQ(std::vector<std::string>(cancel, lines.end()), c.fromCancel);
     // Every cancelled finger has been let go: all eleven can come down again.
-    EXPECT_EQ(device.request("multitouch 11").line, R"(ok {"delivered":11})");
+    EXPECT_EQ(device.send("multitouch 11").line, R"(ok {"delivered":11})");
   }
 }
 
-TEST(Device, MalformedRequestsGetErrorsAndTheDeviceGoesOn) {
-  DeviceProcess device;
-  device.waitForStatus(presented);
-  // A silent client holds nothing up.
-  int silent = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::strncpy(a.sun_path, device.socketPath().c_str(), sizeof a.sun_path - 1);
-  ASSERT_EQ(connect(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-
-  struct Case {
-    std::string raw;
-    const char* replyStart;
-    bool shut = false;  // the client shuts its sending side after the request
-  };
-  const Case table[] = {
-      {"\n", "error empty request"},
-      {"bogus\n", "error unknown command \"bogus\""},
-      {"status extra\n", "error status takes no arguments"},
-      {"touch a b c\n", "error X is not a number"},
-      {"status", "error a request must end with a newline", true},
-      {"status\n", "ok {", true},
-      {std::string(5000, 'x'), "error request too long"},
-      {std::string(4097, 'y') + "\n", "error request too long"},
-      {"\x01\x02\xff\n", "error the request holds a non-printable character"},
-      {"screenshot\nstatus\n", "ok {\"width\":1170"},  // one request per connection
-  };
-  for (const Case& c : table) {
-    SCOPED_TRACE(c.replyStart);
-    Reply r = device.send(c.raw, c.shut);
-    EXPECT_EQ(r.line.rfind(c.replyStart, 0), 0u) << r.line;
-  }
-  EXPECT_EQ(device.status()["state"], "active");
-  // The silent client is closed after a while.
-  char byte;
-  EXPECT_EQ(recv(silent, &byte, 1, 0), 0);
-  close(silent);
-  EXPECT_EQ(device.status()["state"], "active");
+TEST(Device, WithoutAWindowNothingIsPresentedAndNobodyIsTold) {
+  DeviceHarness device({}, {.window = false, .launch = true});
+  nlohmann::json s = device.status();
+  EXPECT_EQ(s["state"], "active");
+  EXPECT_EQ(s["frames"], 0);
+  EXPECT_TRUE(s["first_frame_ms"].is_null());
+  EXPECT_TRUE(s["last_present_ns"].is_null());
+  EXPECT_EQ(s["screen_updates"], 0);
+  EXPECT_EQ(s["notification_delegate_set"], false);
+  EXPECT_EQ(device.send("screenshot").line, "error nothing has been presented yet");
+  EXPECT_EQ(device.send("screenshot system-bars").line, "error nothing has been presented yet");
+  // Without a window there is nobody to tell; the device still switches.
+  EXPECT_EQ(device.send("appearance dark").line, R"(ok {"appearance":"dark"})");
+  EXPECT_EQ(device.status()["screen_updates"], 0);
+  EXPECT_EQ(device.send("touch 10 10 0").line, "ok");
+  EXPECT_EQ(device.status()["touches"], 0);
 }
 
-TEST(Device, OnlyTheOwnersUserIsServed) {
-  if (getuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
-  DeviceProcess device;
-  device.waitForStatus(presented);
-  // Open the way to the socket, so that only the peer check stands between.
-  const std::string path = device.socketPath();
-  ASSERT_EQ(chmod(path.substr(0, path.rfind('/')).c_str(), 0755), 0);
-  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
-  pid_t stranger = fork();
-  if (stranger == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+// What a client on the socket at `path` is answered to "status\n", read in a child process that
+// has become `nobody` when `stranger`; the device's loop runs meanwhile. Only system calls in
+// the child: the test's process has other threads.
+std::string askOverTheSocket(DeviceHarness& device, const std::string& path, bool stranger) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "pipe failed";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    if (stranger && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) _exit(4);
     // The device may have answered and closed already: no SIGPIPE for a late request.
     (void)!send(fd, "status\n", 7, MSG_NOSIGNAL);
-    char reply[256] = {};
-    std::size_t got = 0;
-    for (ssize_t n; (n = read(fd, reply + got, sizeof reply - 1 - got)) > 0;) got += n;
-    _exit(std::string(reply).rfind("error permission denied", 0) == 0 ? 0 : 5);
+    char reply[256];
+    for (ssize_t n; (n = read(fd, reply, sizeof reply)) > 0;) {
+      (void)!write(pipeFds[1], reply, static_cast<std::size_t>(n));
+    }
+    _exit(0);
   }
+  close(pipeFds[1]);
   int status = 0;
-  ASSERT_EQ(waitpid(stranger, &status, 0), stranger);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  pid_t ended = 0;
+  // The child's connection is served as the loop runs; ten seconds of real time at most.
+  for (int i = 0; i < 10'000 && ended == 0; ++i) {
+    device.runPending();
+    ended = waitpid(child, &status, WNOHANG);
+    if (ended == 0) usleep(1000);
+  }
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    close(pipeFds[0]);
+    return "no answer in 10 s";
+  }
+  std::string reply;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+    reply.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipeFds[0]);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return "the client failed: " + std::to_string(status);
+  }
+  return reply.substr(0, reply.find('\n'));
+}
+
+TEST(Device, OnlyTheOwnersUserIsServedOnTheSocket) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  test_support::ScratchFolder folder("sim-socket-test");
+  DeviceConfig config;
+  config.socketPath = folder.path() + "/device.sock";
+  DeviceHarness device(config);
+  // Open the way to the socket, so that only the peer check stands between.
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(config.socketPath.c_str(), 0666), 0);
+  EXPECT_EQ(askOverTheSocket(device, config.socketPath, true).rfind("error permission denied", 0),
+            0u);
+  EXPECT_EQ(askOverTheSocket(device, config.socketPath, false).rfind("ok {", 0), 0u);
   EXPECT_EQ(device.status()["state"], "active");
 }
 
-TEST(Device, ScreenshotBeforeAnyPresentIsAnError) {
-  DeviceProcess device(DeviceProcess::Env{{"PROBE_NO_WINDOW", "1"}});
-  nlohmann::json s =
-      device.waitForStatus([](const nlohmann::json& j) { return j["state"] == "active"; });
-  EXPECT_EQ(s["frames"], 0);
-  EXPECT_TRUE(s["first_frame_ms"].is_null());
-  EXPECT_TRUE(s["last_present_ns"].is_null());
-  EXPECT_EQ(s["screen_updates"], 0);
-  EXPECT_EQ(device.request("screenshot").line, "error nothing has been presented yet");
-  // Without a window there is nobody to tell; the device still switches.
-  EXPECT_EQ(device.request("appearance dark").line, R"(ok {"appearance":"dark"})");
-  EXPECT_EQ(device.status()["screen_updates"], 0);
-}
-
-TEST(Device, GLWorkInTheBackgroundEndsTheApp) {
-  DeviceProcess device(DeviceProcess::Env{{"PROBE_GL_IN_BACKGROUND", "1"}});
-  device.waitForStatus(presented);
-  device.request("home");
-  int status = device.waitForExit();
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGKILL);
-  EXPECT_NE(device.console().find("iossim: the app submitted GL work (glClear) while in the "
-                                  "background; iOS ends apps that do this\n"),
-            std::string::npos)
-      << device.console();
-}
-
-TEST(Device, SigtermEndsTheAppAsTerminateDoes) {
-  DeviceProcess device;
-  nlohmann::json s = device.waitForStatus(presented);
-  ASSERT_EQ(kill(s["pid"].get<pid_t>(), SIGTERM), 0);
-  int status = device.waitForExit();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(count(device.console(), "willTerminate"), 1);
-  EXPECT_NE(access(device.socketPath().c_str(), F_OK), 0);  // the socket went with it
-}
-
-TEST(Device, BadSettingsEndTheDeviceWithStatusTwoAndOneLine) {
-  const std::pair<DeviceProcess::Env, const char*> table[] = {
-      {{{"IOSSIM_ORIENTATION", "sideways"}}, "iossim device: IOSSIM_ORIENTATION: "},
-      {{{"IOSSIM_APPEARANCE", "grey"}}, "iossim device: IOSSIM_APPEARANCE: "},
-      {{{"IOSSIM_DEVICE", "{\"name\":\"X\",\"width_pt\":1}"}}, "iossim device: IOSSIM_DEVICE: "},
-      {{{"IOSSIM_SPAWN_NS", "soon"}}, "iossim device: IOSSIM_SPAWN_NS: "},
-      {{{"IOSSIM_SPAWN_NS", "9223372036854775807"}}, "lies in the future"},
-      {{{"IOSSIM_CONTAINER", "/nonexistent/container"}}, "is not an existing folder"},
-      {{{"IOSSIM_SOCKET", "/nonexistent/folder/control.sock"}}, "iossim device: IOSSIM_SOCKET: "},
-  };
-  for (const auto& [env, part] : table) {
-    SCOPED_TRACE(part);
-    DeviceProcess device(env, /*withSocket=*/false);
-    int status = device.waitForExit();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    const std::string console = device.console();
-    EXPECT_NE(console.find(part), std::string::npos) << console;
-    EXPECT_EQ(count(console, "\n"), 1) << console;
+TEST(Device, ASpawnTimeInTheClocksFutureIsABadSetting) {
+  ManualClock clock;
+  DeviceConfig config;
+  config.spawnNs = clock.nowNs() + 1;
+  try {
+    DeviceHarness device(config, {.window = true, .launch = false});
+    ADD_FAILURE() << "the device was made";
+  } catch (const DeviceEnded& e) {
+    EXPECT_EQ(e.status, 2);
+    EXPECT_EQ(e.message, "IOSSIM_SPAWN_NS: " + std::to_string(clock.nowNs() + 1) +
+                             " lies in the future of CLOCK_MONOTONIC");
   }
 }
 

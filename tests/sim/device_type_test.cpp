@@ -147,7 +147,7 @@ TEST(DeviceType, RejectsBadTypesNamingTheFault) {
        "portrait insets leave no room"},
       // In landscape the screen is 200 wide and 100 tall.
       {"{" + base + R"(, "insets": {"landscape": {"top": 60, "bottom": 40}}})",
-       "landscape insets leave no room"},
+       "the landscape insets leave no room on a 200 x 100 point screen"},
       {"{" + base + R"(, "corner_radius_pt": -1})", "\"corner_radius_pt\" is negative"},
       {"{" + base + R"(, "corner_radius_pt": 50.5})", "more than half the screen's shorter side"},
       {"{" + base + R"(, "corner_radius_pt": "47"})", "\"corner_radius_pt\" must be a number"},

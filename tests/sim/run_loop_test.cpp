@@ -4,6 +4,7 @@
 #include <sys/epoll.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,33 +14,58 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(RunLoop, TimersFireInTheOrderOfTheirDelays) {
-  RunLoop loop;
+TEST(RunLoop, TimersFireInTheOrderOfTheirDelaysOnTheirClock) {
+  ManualClock clock;
+  RunLoop loop(clock);
   std::string order;
-  loop.addTimer(30ms, 0ns, [&] {
-    order += "c";
-    loop.stop();
-  });
+  loop.addTimer(30ms, 0ns, [&] { order += "c"; });
   loop.addTimer(10ms, 0ns, [&] { order += "a"; });
   loop.addTimer(0ms, 0ns, [&] { order += "0"; });
   loop.addTimer(20ms, 0ns, [&] { order += "b"; });
+  loop.addTimer(10ms, 0ns, [&] { order += "A"; });  // after the one of the same time before it
+  loop.runPending();
+  EXPECT_EQ(order, "0");
+  clock.advance(10ms - 1ns);
+  loop.runPending();
+  EXPECT_EQ(order, "0");
+  clock.advance(1ns);
+  loop.runPending();
+  EXPECT_EQ(order, "0aA");
+  clock.advance(1s);
+  loop.runPending();
+  EXPECT_EQ(order, "0aAbc");
+}
+
+TEST(RunLoop, TimersFireAsTheRealClockPasses) {
+  MonotonicClock clock;
+  RunLoop loop(clock);
+  std::string order;
+  const std::int64_t start = clock.nowNs();
+  loop.addTimer(20ms, 0ns, [&] {
+    order += "b";
+    EXPECT_GE(clock.nowNs() - start, 20'000'000);
+    loop.stop();
+  });
+  loop.addTimer(10ms, 0ns, [&] { order += "a"; });
   loop.run();
-  EXPECT_EQ(order, "0abc");
+  EXPECT_EQ(order, "ab");
 }
 
 TEST(RunLoop, RemovedSourcesNeverFire) {
-  RunLoop loop;
+  ManualClock clock;
+  RunLoop loop(clock);
   bool fired = false;
   RunLoop::Id doomed = loop.addTimer(10ms, 0ns, [&] { fired = true; });
   loop.remove(doomed);
   loop.remove(12345);  // unknown: ignored
-  loop.addTimer(20ms, 0ns, [&] { loop.stop(); });
-  loop.run();
+  clock.advance(20ms);
+  loop.runPending();
   EXPECT_FALSE(fired);
 }
 
 TEST(RunLoop, ASourceRemovedByAnotherOfTheSameWakeUpIsNotDispatched) {
-  RunLoop loop;
+  MonotonicClock clock;
+  RunLoop loop(clock);
   int a[2], b[2];
   ASSERT_EQ(pipe(a), 0);
   ASSERT_EQ(pipe(b), 0);
@@ -65,21 +91,40 @@ TEST(RunLoop, ASourceRemovedByAnotherOfTheSameWakeUpIsNotDispatched) {
 }
 
 TEST(RunLoop, RepeatingTimerRepeatsUntilItRemovesItself) {
-  RunLoop loop;
+  ManualClock clock;
+  RunLoop loop(clock);
   int ticks = 0;
   RunLoop::Id id = 0;
   id = loop.addTimer(1ms, 1ms, [&] {
-    if (++ticks == 5) {
-      loop.remove(id);
-      loop.addTimer(5ms, 0ns, [&] { loop.stop(); });
-    }
+    if (++ticks == 5) loop.remove(id);
   });
-  loop.run();
+  for (int i = 0; i < 10; ++i) {
+    clock.advance(1ms);
+    loop.runPending();
+  }
   EXPECT_EQ(ticks, 5);
 }
 
+TEST(RunLoop, ARepeatingTimerThatFellBehindFiresOnceAndKeepsItsGrid) {
+  ManualClock clock;
+  RunLoop loop(clock);
+  std::vector<std::int64_t> ticks;
+  const std::int64_t start = clock.nowNs();
+  loop.addTimer(10ms, 10ms, [&] { ticks.push_back(clock.nowNs() - start); });
+  clock.advance(35ms);
+  loop.runPending();
+  EXPECT_EQ(ticks, std::vector<std::int64_t>{35'000'000});
+  clock.advance(4ms);
+  loop.runPending();
+  EXPECT_EQ(ticks.size(), 1u);
+  clock.advance(1ms);  // 40 ms: the grid's next tick
+  loop.runPending();
+  EXPECT_EQ(ticks, (std::vector<std::int64_t>{35'000'000, 40'000'000}));
+}
+
 TEST(RunLoop, FdEventsAndTheirChanges) {
-  RunLoop loop;
+  MonotonicClock clock;
+  RunLoop loop(clock);
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   std::string got;
@@ -102,7 +147,8 @@ TEST(RunLoop, FdEventsAndTheirChanges) {
 }
 
 TEST(RunLoop, WorkPostedFromOtherThreadsRunsOnTheLoopInOrder) {
-  RunLoop loop;
+  MonotonicClock clock;
+  RunLoop loop(clock);
   const std::thread::id loopThread = std::this_thread::get_id();
   std::vector<int> seen;
   std::thread poster([&] {
@@ -121,7 +167,8 @@ TEST(RunLoop, WorkPostedFromOtherThreadsRunsOnTheLoopInOrder) {
 }
 
 TEST(RunLoop, StopFromAnotherThreadEndsAnIdleLoop) {
-  RunLoop loop;
+  MonotonicClock clock;
+  RunLoop loop(clock);
   std::thread stopper([&] { loop.stop(); });
   loop.run();  // returns rather than waiting for an event that never comes
   stopper.join();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 #include "app.h"
 #include "harness.h"
@@ -39,6 +40,8 @@ struct ContentCase {
   std::string cause;  // the whole cause line; "" when nothing is logged
   Settings kept;
 };
+// A case shows as its name, in failures and in the list of tests.
+void PrintTo(const ContentCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string kDeep100k = [] {
   std::string nested;
@@ -121,6 +124,8 @@ struct PlaceCase {
   std::function<void(const std::string& settingsPath)> make;
   std::string cause;  // "%s" is the settings file's path; "" when nothing is logged
 };
+// A case shows as its name, in failures and in the list of tests.
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
 
 std::string withPath(std::string text, const std::string& path) {
   if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);

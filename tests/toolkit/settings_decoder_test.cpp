@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <span>
+#include <limits>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -10,18 +10,14 @@
 namespace sprig {
 namespace {
 
-std::string repeat(const std::string& text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
-
 struct DecodeCase {
   std::string name;
   std::string bytes;
   Settings expected;
   std::string errorHas;  // empty: no error
 };
+// A case shows as its name, in failures and in the list of tests.
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 
 class DecodeSettings : public testing::TestWithParam<DecodeCase> {};
 
@@ -37,6 +33,8 @@ TEST_P(DecodeSettings, KeepsWhatDecodedAndNamesWhatDidNot) {
   }
 }
 
+const std::string kLongString(100000, 'x');
+
 INSTANTIATE_TEST_SUITE_P(
     Table, DecodeSettings,
     testing::Values(
@@ -47,13 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"light", 1.5f, "orange"},
                    ""},
         DecodeCase{"IntegerScale", R"({"scale":2})", {"", 2.0f, ""}, ""},
+        DecodeCase{"NegativeIntegerScale", R"({"scale":-3})", {"", -3.0f, ""}, ""},
+        DecodeCase{"UnsignedIntegerScale", R"({"scale":18446744073709551615})",
+                   {"", 18446744073709551615.0f, ""}, ""},
         DecodeCase{"UnknownKeyOnly", R"({"colour":"red"})", {}, ""},
         DecodeCase{
             "UnknownKeyBesideKnown", R"({"fonts":[1,2],"theme":"dark"})", {"dark", 0, ""}, ""},
         DecodeCase{"CaseKept", R"({"theme":"Dark"})", {"Dark", 0, ""}, ""},
-        DecodeCase{"Truncated", R"({"theme":"li)", {}, "parse error"},
-        DecodeCase{"TrailingGarbage", R"({"theme":"light"} x)", {}, "parse error"},
-        DecodeCase{"InvalidUtf8", "{\"theme\":\"\xff\"}", {}, "parse error"},
         DecodeCase{"NotAnObjectArray", R"(["theme","light"])", {}, "JSON object, but are array"},
         DecodeCase{"NotAnObjectString", R"("light")", {}, "JSON object, but are string"},
         DecodeCase{"NotAnObjectNull", "null", {}, "JSON object, but are null"},
@@ -67,55 +65,88 @@ INSTANTIATE_TEST_SUITE_P(
                    {"", 0, "red"},
                    R"("theme" must be a string, but is number)"},
         DecodeCase{"NullTheme", R"({"theme":null})", {}, "but is null"},
-        DecodeCase{"ScaleBeyondFloat",
-                   R"({"scale":1e300,"theme":"light"})",
-                   {"light", 0, ""},
-                   "out of range"},
         DecodeCase{"TwoWrongKeysOneCause",
                    R"({"theme":1,"primary_color":2})",
                    {},
                    R"("theme" must be a string, but is number; "primary_color")"},
-        // Numbers beyond a double are valid JSON, though the parser refuses them by itself.
-        DecodeCase{"ScaleBeyondADouble",
-                   R"({"theme":"light","scale":1e400})",
-                   {"light", 0, ""},
-                   R"("scale" is out of range: 1e400)"},
-        DecodeCase{"ScaleBeyondADoubleFirst",
-                   R"({"scale":-1e400,"primary_color":"red"})",
-                   {"", 0, "red"},
-                   R"("scale" is out of range: -1e400)"},
-        DecodeCase{"ScaleJustBeyondADouble", R"({"scale":1.8e308})", {}, "out of range: 1.8e308"},
-        DecodeCase{"ScaleTheLargestDouble",
-                   R"({"scale":1.7976931348623157e308})",
-                   {},
-                   "out of range: 1.7976931348623157e308"},
-        DecodeCase{"ScaleAnIntegerBeyondADouble",
-                   R"({"scale":1)" + std::string(400, '0') + "}",
-                   {},
-                   R"("scale" is out of range: 1)" + std::string(39, '0') + "... (401 characters)"},
-        DecodeCase{"ScaleBelowTheSmallestDoubleIsZero", R"({"scale":1e-400})", {}, ""},
-        DecodeCase{"ScaleTenToTheThreeHundredAndSeventhAsAFraction",
-                   R"({"scale":0.000001e313})",
-                   {},
-                   "out of range"},
-        DecodeCase{
-            "ScaleTheLargestFloat", R"({"scale":3.4028234e38})", {"", 3.4028234e38f, ""}, ""},
-        DecodeCase{"BeyondADoubleWhereNothingIsKept",
-                   R"({"x":1e400,"y":[-1e99999,{"scale":1e400}],"theme":"dark"})",
-                   {"dark", 0, ""},
-                   ""},
-        DecodeCase{"BeyondADoubleAlone", "1e400", {}, "JSON object, but are number"},
-        DecodeCase{"ThemeBeyondADouble", R"({"theme":1e400})", {}, "but is number"},
-        // Not one number: the parser reports what it makes of it.
-        DecodeCase{"NotANumberBeyondADouble", R"({"scale":1e400e})", {}, "json.exception"},
         // Of a key given twice the last one counts, right or wrong.
         DecodeCase{"LastOfTwoWrong", R"({"scale":2,"scale":"x"})", {}, "but is string"},
         DecodeCase{"NestedKeysAreNotSettings", R"({"inner":{"theme":"light"}})", {}, ""},
+        DecodeCase{"KeysInAnArrayAreNotSettings", R"({"list":[{"theme":"light"}]})", {}, ""},
         DecodeCase{"EscapedKeyName", R"({"\u0074heme":"light"})", {"light", 0, ""}, ""},
+        // The parser takes a NUL byte for the end of its input.
         DecodeCase{"NulEndsTheDocument",
                    std::string(R"({"theme":"dark"})") + '\0' + "x",
                    {"dark", 0, ""},
-                   ""}),
+                   ""},
+        DecodeCase{"NulBytesAreNotWhitespace", std::string(3, '\0'), {}, "parse error"},
+        DecodeCase{"AByteOrderMarkAloneIsNoWhitespace", "\xEF\xBB\xBF", {}, "parse error"},
+
+        // A parse error ends the document where it stands: the keys read before it apply.
+        DecodeCase{"Truncated", R"({"theme":"li)", {}, "parse error"},
+        DecodeCase{"TruncatedAfterAKey", R"({"theme":"light","scale":)", {"light", 0, ""},
+                   "unexpected end of input"},
+        DecodeCase{"TrailingGarbage", R"({"theme":"light"} x)", {"light", 0, ""}, "parse error"},
+        DecodeCase{"InvalidUtf8", "{\"theme\":\"\xff\"}", {}, "ill-formed UTF-8 byte"},
+        DecodeCase{"InvalidUtf8AfterAKey", "{\"primary_color\":\"red\",\"theme\":\"\xC0\xAF\"}",
+                   {"", 0, "red"}, "ill-formed UTF-8 byte"},
+        DecodeCase{"ParseErrorAndWrongType", R"({"scale":"x","theme":"dark",})", {"dark", 0, ""},
+                   R"(parse error at line 1, column 29: syntax error while parsing object key - )"
+                   R"(unexpected '}'; expected string literal; "scale" must be a number)"},
+        // Key by key, of a key given twice: the second ends unread.
+        DecodeCase{"TruncatedSecondOccurrence", R"({"theme":"dark","theme":"li)", {}, "parse error"},
+        // A long token is quoted by its two ends, at whole characters.
+        DecodeCase{"ALongStringIsQuotedShort",
+                   "{\"notes\":\"" + kLongString + "\xC3\xA9\xC3\xA9\xC3\xA9\x01\"}",
+                   {},
+                   "last read: '\"xxxxxxxxxxxxxxxxxxxxxxx... (100015 bytes) ..." +
+                       std::string(26, 'x') + "\xC3\xA9\xC3\xA9\xC3\xA9<U+0001>'"},
+
+        // "scale" is a float: a double that rounds to a finite float is taken, rounded to
+        // nearest; only those that would round to infinity are out of range.
+        DecodeCase{
+            "ScaleTheLargestFloat", R"({"scale":3.4028234e38})", {"", 3.4028234e38f, ""}, ""},
+        DecodeCase{"ScaleRoundsDownToTheLargestFloat", R"({"scale":3.4028235e38})",
+                   {"", std::numeric_limits<float>::max(), ""}, ""},
+        DecodeCase{"ScaleFurtherRoundsDownToTheLargestFloat", R"({"scale":3.40282356e38})",
+                   {"", std::numeric_limits<float>::max(), ""}, ""},
+        DecodeCase{"ScaleJustBelowHalfwayToTwoToThe128", R"({"scale":-3.4028235677973362e38})",
+                   {"", -std::numeric_limits<float>::max(), ""}, ""},
+        // 2^128 - 2^103, halfway: the tie goes to the even neighbour, infinity.
+        DecodeCase{"ScaleHalfwayToTwoToThe128",
+                   R"({"scale":340282356779733661637539395458142568448})", {},
+                   R"("scale" is out of range: 340282356779733661637539395458142568448)"},
+        DecodeCase{"ScaleRoundsUpToInfinity", R"({"scale":3.4028236e38,"theme":"light"})",
+                   {"light", 0, ""}, R"("scale" is out of range: 3.4028236e38)"},
+        DecodeCase{"ScaleBeyondFloat",
+                   R"({"scale":-1e300,"theme":"light"})",
+                   {"light", 0, ""},
+                   R"("scale" is out of range: -1e300)"},
+        DecodeCase{"ALongScaleBeyondFloatIsQuotedShort",
+                   R"({"scale":1.)" + std::string(200, '0') + "e300}", {},
+                   R"("scale" is out of range: 1.)" + std::string(22, '0') + "... (206 bytes) ..." +
+                       std::string(36, '0') + "e300"},
+        DecodeCase{"ScaleTheLargestDouble", R"({"scale":1.7976931348623157e308})", {},
+                   "out of range: 1.7976931348623157e308"},
+        DecodeCase{"ScaleBelowTheSmallestFloatIsZero", R"({"scale":1e-50})", {}, ""},
+        DecodeCase{"ScaleBelowTheSmallestDoubleIsZero", R"({"scale":1e-400})", {}, ""},
+        // Beyond a double the parser refuses the number: a parse error there, anywhere in the
+        // document.
+        DecodeCase{"ScaleBeyondADouble",
+                   R"({"theme":"light","scale":1e400,"primary_color":"red"})",
+                   {"light", 0, ""},
+                   "[json.exception.out_of_range.406] number overflow parsing '1e400'"},
+        DecodeCase{"ScaleBeyondADoubleFirst",
+                   R"({"scale":-1e400,"primary_color":"red"})",
+                   {},
+                   "number overflow parsing '-1e400'"},
+        DecodeCase{"BeyondADoubleUnderAnUnknownKey",
+                   R"({"theme":"dark","x":[1e400],"primary_color":"red"})", {"dark", 0, ""},
+                   "number overflow parsing '1e400'"},
+        DecodeCase{"AnIntegerBeyondADouble", R"({"scale":1)" + std::string(400, '0') + "}", {},
+                   "number overflow parsing '100000000000000000000000... (401 bytes) ..."},
+        DecodeCase{"BeyondADoubleAlone", "1e400", {}, "number overflow"},
+        DecodeCase{"NotANumber", R"({"scale":1.e5})", {}, "json.exception.parse_error"}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 
 TEST(DecodeSettings, DeepNestingIsAnErrorNotACrash) {
@@ -126,118 +157,6 @@ TEST(DecodeSettings, DeepNestingIsAnErrorNotACrash) {
   const SettingsDecoding result = decodeSettings(closed);
   ASSERT_TRUE(result.error);
   EXPECT_NE(result.error->find("but are array"), std::string::npos);
-}
-
-// Bytes through a source in chunks of one, three and the default: the same reading.
-TEST(DecodeSettings, ChunksMakeNoDifference) {
-  const std::string bytes =
-      R"({"notes":"é\n\ud83d\ude00","scale":1.5e0,"x":[1e400,true,null],"theme":"light"})";
-  const SettingsDecoding whole = decodeSettings(bytes);
-  ASSERT_EQ(whole, (SettingsDecoding{{"light", 1.5f, ""}, std::nullopt}));
-  for (std::size_t chunk : {1, 3}) {
-    std::size_t at = 0;
-    EXPECT_EQ(decodeSettings([&](std::span<char> buffer) {
-                const std::size_t n = std::min({chunk, buffer.size(), bytes.size() - at});
-                bytes.copy(buffer.data(), n, at);
-                at += n;
-                return n;
-              }),
-              whole)
-        << chunk;
-  }
-}
-
-// Strings and numbers of keys that are not kept are held only up to a length, and their rest
-// is checked by the parser's rules as it goes by. With the shortest length the same documents
-// must read the same, and be refused the same, as with the default one that holds them whole.
-struct ShortenedCase {
-  std::string name;
-  std::string bytes;
-  Settings expected;
-  bool error;
-};
-
-class ShortenedTokens : public testing::TestWithParam<ShortenedCase> {};
-
-TEST_P(ShortenedTokens, ReadAsWhole) {
-  const ShortenedCase& c = GetParam();
-  ASSERT_GT(c.bytes.size(), 2 * kShortestCopiedToken) << "long enough to be shortened";
-  std::string_view rest = c.bytes;
-  const SettingsDecoding shortened = decodeSettings(
-      [&](std::span<char> buffer) {
-        const std::size_t n = std::min(buffer.size(), rest.size());
-        rest.copy(buffer.data(), n);
-        rest.remove_prefix(n);
-        return n;
-      },
-      0);
-  const SettingsDecoding whole = decodeSettings(c.bytes);
-  EXPECT_EQ(whole.settings, c.expected);
-  EXPECT_EQ(whole.error.has_value(), c.error) << whole.error.value_or("");
-  EXPECT_EQ(shortened.settings, c.expected);
-  EXPECT_EQ(shortened.error.has_value(), c.error) << shortened.error.value_or("");
-}
-
-const std::string kFill(200, 'x');
-const std::string kLongNumber = "1" + std::string(200, '0');
-std::string unknownThenTheme(const std::string& value) {
-  return R"({"notes":)" + value + R"(,"theme":"light"})";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, ShortenedTokens,
-    testing::Values(
-        ShortenedCase{"Ascii", unknownThenTheme('"' + kFill + '"'), {"light", 0, ""}, false},
-        // Each kind of character straddling the place a string would be cut.
-        ShortenedCase{"TwoByteCharacters",
-                      unknownThenTheme('"' + repeat("\xC3\xA9", 100) + '"'),
-                      {"light", 0, ""},
-                      false},
-        ShortenedCase{"FourByteCharacters",
-                      unknownThenTheme('"' + repeat("a\xF0\x9F\x98\x80", 50) + '"'),
-                      {"light", 0, ""},
-                      false},
-        ShortenedCase{"Escapes",
-                      unknownThenTheme('"' + repeat(R"(\n\"\\\u00e9x)", 30) + '"'),
-                      {"light", 0, ""},
-                      false},
-        ShortenedCase{"SurrogatePairs",
-                      unknownThenTheme('"' + repeat(R"(a\ud83d\ude00)", 30) + '"'),
-                      {"light", 0, ""},
-                      false},
-        ShortenedCase{
-            "LongKeyName", R"({")" + kFill + R"(":1,"theme":"light"})", {"light", 0, ""}, false},
-        ShortenedCase{"KeptThemeIsWhole", R"({"theme":")" + kFill + R"("})", {kFill, 0, ""}, false},
-        ShortenedCase{
-            "LongNumber", unknownThenTheme(kLongNumber + ".5e-3"), {"light", 0, ""}, false},
-        ShortenedCase{
-            "KeptLongScale", R"({"scale":1.)" + std::string(200, '0') + "}", {"", 1, ""}, false},
-        ShortenedCase{"KeptLongScaleBeyondADouble",
-                      R"({"scale":)" + kLongNumber + kLongNumber + "}",
-                      {},
-                      true},
-        // Faults past the place a string would be cut: the document is not JSON.
-        ShortenedCase{"IllFormedByte", unknownThenTheme('"' + kFill + "\xFF\""), {}, true},
-        ShortenedCase{"Overlong", unknownThenTheme('"' + kFill + "\xC0\xAF\""), {}, true},
-        ShortenedCase{
-            "EncodedSurrogate", unknownThenTheme('"' + kFill + "\xED\xA0\x80\""), {}, true},
-        ShortenedCase{"CutShortCharacter", unknownThenTheme('"' + kFill + "\xE2\x82\""), {}, true},
-        ShortenedCase{"ControlCharacter", unknownThenTheme('"' + kFill + "\t\""), {}, true},
-        ShortenedCase{"BadEscape", unknownThenTheme('"' + kFill + R"(\x")"), {}, true},
-        ShortenedCase{"ShortUnicodeEscape", unknownThenTheme('"' + kFill + R"(\u12g4")"), {}, true},
-        ShortenedCase{"LoneHighSurrogate", unknownThenTheme('"' + kFill + R"(\ud83dx")"), {}, true},
-        ShortenedCase{"HighSurrogateThenNotLow",
-                      unknownThenTheme('"' + kFill + R"(\ud83d\u0041")"),
-                      {},
-                      true},
-        ShortenedCase{"LoneLowSurrogate", unknownThenTheme('"' + kFill + R"(\ude00")"), {}, true},
-        ShortenedCase{"Unterminated", R"({"theme":"light","notes":")" + kFill, {}, true},
-        ShortenedCase{"NotANumber", unknownThenTheme(kLongNumber + ".e5"), {}, true},
-        ShortenedCase{"TwoNumbers", unknownThenTheme(kLongNumber + "-1"), {}, true}),
-    [](const testing::TestParamInfo<ShortenedCase>& info) { return info.param.name; });
-
-TEST(DecodeSettings, NulBytesAreNotWhitespace) {
-  EXPECT_TRUE(decodeSettings(std::string(3, '\0')).error);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 #include "app.h"
 #include "harness.h"
@@ -69,6 +70,8 @@ struct SilentCase {
   MakeBytes bytes;
   Settings expected;
 };
+// A case shows as its name, in failures and in the list of tests.
+void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.name; }
 
 class SilentSettings : public testing::TestWithParam<SilentCase> {};
 
@@ -99,8 +102,8 @@ std::string numbers(int count) {
   return list + "]";
 }
 
-// A valid file applies whatever its size: it is read as a stream, and of what it does not keep
-// the decoder holds a bounded piece at a time.
+// A valid file applies whatever its size: it is read as a stream, and the parser holds one
+// token at a time.
 INSTANTIATE_TEST_SUITE_P(
     LargeValidFiles, SilentSettings,
     testing::Values(SilentCase{"PaddedWithThreeMebibytesOfWhitespace",
@@ -118,13 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"light", 0, ""}},
                     SilentCase{"ThreeHundredThousandNumbersUnderAnUnknownKey",
                                [] { return R"({"data":)" + numbers(300000) + R"(,"theme":"light","scale":2})"; },
-                               {"light", 2.0f, ""}},
-                    SilentCase{"AHundredThousandDigitNumberUnderAnUnknownKey",
-                               [] { return R"({"n":1)" + std::string(100000, '0') + R"(,"theme":"light"})"; },
-                               {"light", 0, ""}},
-                    SilentCase{"NumbersBeyondADoubleUnderAnUnknownKey",
-                               text(R"({"big":[1e400,-1e999999,{"scale":1e400}],"theme":"light"})"),
-                               {"light", 0, ""}}),
+                               {"light", 2.0f, ""}}),
     [](const testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
 
 struct FaultyCase {
@@ -133,6 +130,8 @@ struct FaultyCase {
   std::string cause;
   Variant variant;  // what theme selection made of what decoded, with a dark system
 };
+// A case shows as its name, in failures and in the list of tests.
+void PrintTo(const FaultyCase& c, std::ostream* out) { *out << c.name; }
 
 class FaultySettings : public testing::TestWithParam<FaultyCase> {};
 
@@ -147,23 +146,37 @@ TEST_P(FaultySettings, LogOneEntryAtStartAndKeepWhatDecoded) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FaultySettings,
     testing::Values(
-        FaultyCase{"Malformed", "{\"theme\": \"light\"", "parse error", Variant::Dark},
+        // A parse error ends the file where it stands: what was read before it applies.
+        FaultyCase{"Malformed", "{\"theme\": \"light\"", "parse error", Variant::Light},
+        FaultyCase{"MalformedBeforeTheTheme", "{\"scale\": 2 \"theme\": \"light\"}",
+                   "parse error", Variant::Dark},
         FaultyCase{"NotAnObject", "[\"light\"]", "must be a JSON object, but are array",
                    Variant::Dark},
         FaultyCase{"WrongTypedScaleKeepsTheme", R"({"theme":"light","scale":"2"})",
                    R"(Cause: "scale" must be a number, but is string)", Variant::Light},
         FaultyCase{"WrongTypedTheme", R"({"theme":true})", R"("theme" must be a string)",
                    Variant::Dark},
-        // A number beyond a double is as much a number as one beyond a float.
-        FaultyCase{"ScaleBeyondADoubleKeepsTheme", R"({"theme":"light","scale":1e400})",
-                   R"(Cause: "scale" is out of range: 1e400)", Variant::Light},
+        // The parser refuses a number beyond a double, wherever it stands: a parse error there.
+        FaultyCase{"ScaleBeyondADoubleAfterTheTheme", R"({"theme":"light","scale":1e400})",
+                   "Cause: [json.exception.out_of_range.406] number overflow parsing '1e400'",
+                   Variant::Light},
         FaultyCase{"ScaleBeyondADoubleBeforeTheTheme", R"({"scale":1e400,"theme":"light"})",
-                   R"(Cause: "scale" is out of range: 1e400)", Variant::Light},
-        // The end of a long string is checked, though not kept: not JSON, nothing applies.
+                   "number overflow parsing '1e400'", Variant::Dark},
+        FaultyCase{"BeyondADoubleUnderAnUnknownKey",
+                   R"({"theme":"light","big":[-1e999999],"primary_color":"red"})",
+                   "number overflow parsing '-1e999999'", Variant::Light},
+        FaultyCase{"AHundredThousandDigitNumberUnderAnUnknownKey",
+                   R"({"n":1)" + std::string(100000, '0') + R"(,"theme":"light"})",
+                   "number overflow parsing '100000000000000000000000... (100001 bytes) ...",
+                   Variant::Dark},
+        // The end of a long string is checked, though not kept; the cause quotes its two ends.
         FaultyCase{"AnIllFormedByteDeepInALongString",
                    R"({"theme":"light","notes":")" + std::string(1 << 20, 'x') + "\xff\"}",
-                   "Cause: parse error at byte 1048603: invalid string: ill-formed UTF-8 byte",
-                   Variant::Dark}),
+                   "Cause: [json.exception.parse_error.101] parse error at line 1, column "
+                   "1048603: syntax error while parsing value - invalid string: ill-formed UTF-8 "
+                   "byte; last read: '\"xxxxxxxxxxxxxxxxxxxxxxx... (1048578 bytes) ..." +
+                       std::string(39, 'x') + "\\xff'",
+                   Variant::Light}),
     [](const testing::TestParamInfo<FaultyCase>& info) { return info.param.name; });
 
 TEST(SettingsFile, ADirectoryInItsPlaceIsAnError) {

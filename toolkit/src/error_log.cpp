@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "text/utf8.h"
+
 namespace sprig {
 namespace {
 
@@ -29,26 +31,6 @@ std::string timestamp() {
   return buf;
 }
 
-// The length of the well-formed UTF-8 sequence at the start of `p` (n bytes left), 0 if there
-// is none: no stray continuation byte, overlong form, surrogate or code point past U+10FFFF.
-std::size_t utf8SequenceLength(const unsigned char* p, std::size_t n) {
-  const unsigned char lead = p[0];
-  const std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
-                             : lead >= 0xe0 && lead <= 0xef ? 3
-                             : lead >= 0xf0 && lead <= 0xf4 ? 4
-                                                            : 0;
-  if (length == 0 || length > n) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((p[k] & 0xc0) != 0x80) return 0;
-  }
-  const unsigned char second = p[1];
-  if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second >= 0xa0) ||
-      (lead == 0xf0 && second < 0x90) || (lead == 0xf4 && second >= 0x90)) {
-    return 0;
-  }
-  return length;
-}
-
 // One entry is always its own lines, whatever a message or cause carries (a path from the
 // environment, a parser's quote of a file): control characters and bytes that are not UTF-8
 // are written as escapes, everything else as it is.
@@ -56,18 +38,18 @@ std::string escaped(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  for (std::size_t i = 0, n = text.size(); i < n;) {
-    const unsigned char c = p[i];
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c < 0x7f) {
       out += static_cast<char>(c);
       ++i;
     } else if (c == '\n' || c == '\r' || c == '\t') {
       out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
       ++i;
-    } else if (const std::size_t length = c >= 0x80 ? utf8SequenceLength(p + i, n - i) : 0) {
-      out.append(text.substr(i, length));
-      i += length;
+    } else if (const Utf8Character character = firstUtf8Character(text.substr(i));
+               c >= 0x80 && character.wellFormed) {
+      out.append(text.substr(i, character.length));
+      i += character.length;
     } else {
       out += "\\x";
       out += kHex[c >> 4];

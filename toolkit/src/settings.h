@@ -1,15 +1,18 @@
-// The toolkit's optional settings and their decoding from the bytes of a settings file.
+// The toolkit's optional settings and their decoding from a settings file's bytes.
 //
-// Decoding never throws, reads its bytes once and in order, and keeps every key that decoded
-// even when another did not. It holds no more of a document than the three keys it keeps and
-// one token of at most `copiedTokenBytes` besides (and a bit per level of nesting), so a file of
-// any size can be decoded.
+// Decoding never throws and reads its input once, in order, as nlohmann/json's SAX parser asks
+// for it. Of the document it keeps the three keys and the token being read: a string or number
+// is held whole while it is read, so memory follows the longest token, not the file.
+//
+// What decodes: the top-level object's "theme", "scale" and "primary_color"; keys at any
+// other depth and unknown keys are ignored. Of a key given twice the last one counts. A value
+// of the wrong type costs only its key. A parse error (bytes that are not JSON, or a number
+// beyond a double's range, which the parser refuses) ends decoding where it stands: the keys
+// read before it still apply, those after it do not.
 #pragma once
 
-#include <cstddef>
-#include <functional>
+#include <cstdio>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,18 +31,10 @@ struct SettingsDecoding {
   friend bool operator==(const SettingsDecoding&, const SettingsDecoding&) = default;
 };
 
-// Fills `buffer` with the next bytes of the settings and returns how many; 0 at the end.
-using SettingsSource = std::function<std::size_t(std::span<char> buffer)>;
-
-// The longest string or number of a key that is not kept that is held whole; the rest of a
-// longer one is checked as it goes by. Values below kShortestCopiedToken are raised to it, so
-// that no key that could name a setting is ever shortened.
-inline constexpr std::size_t kCopiedTokenBytes = 64 << 10;
-inline constexpr std::size_t kShortestCopiedToken = 80;
-
 // Empty or whitespace-only input is no settings at all, not an error.
 SettingsDecoding decodeSettings(std::string_view bytes);
-SettingsDecoding decodeSettings(const SettingsSource& source,
-                                std::size_t copiedTokenBytes = kCopiedTokenBytes);
+// Reads `file` from where it stands to its end through the C library's buffer. A read error
+// looks like the end of the input here: the caller asks ferror().
+SettingsDecoding decodeSettings(std::FILE* file);
 
 }  // namespace sprig

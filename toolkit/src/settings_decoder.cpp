@@ -1,14 +1,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
-#include "bounded_json_input.h"
 #include "settings.h"
 
 namespace sprig {
@@ -20,12 +18,59 @@ using nlohmann::json;
 enum class Key : std::size_t { Theme, Scale, PrimaryColor, None };
 constexpr std::array<const char*, 3> kKeyNames = {"theme", "scale", "primary_color"};
 
+// The parser quotes the token it stopped at; a longer one is shown by its two ends.
+constexpr std::size_t kQuotedTokenBytes = 80;
+constexpr std::size_t kQuotedHeadBytes = 24;
+constexpr std::size_t kQuotedTailBytes = 40;
+
+// A double rounds to the nearest float: only from halfway between the largest float and 2^128
+// on does it round to infinity (the tie goes to the even neighbour, infinity).
+constexpr double kFloatOverflow = 0x1.ffffffp127;
+
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// A token as a message quotes it: a long one by its two ends, at whole characters.
+std::string shortQuote(std::string_view token) {
+  if (token.size() <= kQuotedTokenBytes) return std::string(token);
+  std::size_t head = kQuotedHeadBytes;
+  while (head > 0 && isContinuationByte(token[head])) --head;
+  std::size_t tail = token.size() - kQuotedTailBytes;
+  while (tail < token.size() && isContinuationByte(token[tail])) ++tail;
+  return std::string(token.substr(0, head)) + "... (" + std::to_string(token.size()) +
+         " bytes) ..." + std::string(token.substr(tail));
+}
+
+// The parser's message with its quote of `token` shortened.
+std::string withShortQuote(std::string what, const std::string& token) {
+  if (token.size() <= kQuotedTokenBytes) return what;
+  const std::size_t at = what.find(token);
+  if (at != std::string::npos) what.replace(at, token.size(), shortQuote(token));
+  return what;
+}
+
+// Whether the parser's quote holds only JSON whitespace, as it writes it.
+bool blank(std::string_view token) {
+  for (;;) {
+    if (token.empty()) return true;
+    if (token.front() == ' ') {
+      token.remove_prefix(1);
+      continue;
+    }
+    bool found = false;
+    for (std::string_view space : {"<U+0009>", "<U+000A>", "<U+000D>"}) {
+      if (token.starts_with(space)) {
+        token.remove_prefix(space.size());
+        found = true;
+      }
+    }
+    if (!found) return false;
+  }
+}
+
 // The parser's events, of which it keeps the top-level object's three keys. A key decodes on
 // its own, so one bad value costs only that key; of a key given twice, the last one counts.
 class SettingsReader final : public nlohmann::json_sax<json> {
  public:
-  explicit SettingsReader(BoundedJsonInput& input) : input_(input) {}
-
   bool null() override { return other("null"); }
   bool boolean(bool) override { return other("boolean"); }
   // Every 64-bit integer is within the range of a float.
@@ -63,7 +108,6 @@ class SettingsReader final : public nlohmann::json_sax<json> {
       if (pending_ == Key::Scale) settings_.scale = 0;
       if (pending_ == Key::PrimaryColor) settings_.primaryColor.clear();
     }
-    input_.keepNext(pending_ != Key::None);
     return true;
   }
   bool end_object() override {
@@ -79,39 +123,46 @@ class SettingsReader final : public nlohmann::json_sax<json> {
     --depth_;
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-    parseError_ = e.what();
+  bool parse_error(std::size_t, const std::string& token,
+                   const nlohmann::detail::exception& e) override {
+    // Nothing but whitespace before the end: no settings at all.
+    if (!sawValue_ && blank(token)) {
+      empty_ = true;
+    } else {
+      parseError_ = withShortQuote(e.what(), token);
+    }
     return false;
   }
 
-  const std::string& parseError() const { return parseError_; }
-  // The type of a document that is not an object.
-  const std::optional<std::string>& topLevel() const { return topLevel_; }
-  const Settings& settings() const { return settings_; }
-  std::optional<std::string> problems() const {
+  SettingsDecoding result() const {
+    if (empty_) return {};
+    if (topLevel_) {
+      return {{}, parseError_.value_or("settings must be a JSON object, but are " + *topLevel_)};
+    }
     std::optional<std::string> cause;
     for (const auto& problem : problems_) {
       if (problem) cause = cause ? *cause + "; " + *problem : *problem;
     }
-    return cause;
+    if (parseError_) cause = cause ? *parseError_ + "; " + *cause : *parseError_;
+    return {settings_, cause};
   }
 
  private:
   static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
-  static std::string quoted(Key key) { return "\"" + std::string(kKeyNames[index(key)]) + "\""; }
+  static std::string name(Key key) { return "\"" + std::string(kKeyNames[index(key)]) + "\""; }
 
   // The key this value belongs to, if it is kept.
   Key take() {
+    sawValue_ = true;
     const Key key = depth_ == 1 ? pending_ : Key::None;
     pending_ = Key::None;
-    input_.keepNext(false);
     return key;
   }
   void noteTopLevel(const char* type) {
     if (depth_ == 0 && type != std::string_view("object")) topLevel_ = type;
   }
   void wrongType(Key key, const char* type) {
-    problems_[index(key)] = quoted(key) + " must be " +
+    problems_[index(key)] = name(key) + " must be " +
                             (key == Key::Scale ? "a number" : "a string") + ", but is " + type;
   }
   bool other(const char* type) {
@@ -122,15 +173,15 @@ class SettingsReader final : public nlohmann::json_sax<json> {
   bool number(double value, std::string_view text) {
     const Key key = take();
     if (key == Key::Scale) {
-      // A number beyond a double reaches here as 0; converting a double beyond the float range
-      // is undefined, so both are refused.
-      const std::string& beyond = input_.lastNumberBeyondDouble();
-      if (!beyond.empty() || !std::isfinite(value) ||
-          std::fabs(value) > std::numeric_limits<float>::max()) {
-        problems_[index(key)] =
-            quoted(key) + " is out of range: " + std::string(beyond.empty() ? text : beyond);
+      if (!(std::fabs(value) < kFloatOverflow)) {
+        problems_[index(key)] = name(key) + " is out of range: " + shortQuote(text);
       } else {
-        settings_.scale = static_cast<float>(value);
+        // Between the largest float and the midpoint is what rounds to the largest float; the
+        // conversion itself is left no value outside the float range.
+        constexpr float kLargest = std::numeric_limits<float>::max();
+        settings_.scale = std::fabs(value) <= kLargest ? static_cast<float>(value)
+                          : value > 0                   ? kLargest
+                                                        : -kLargest;
       }
     } else if (key != Key::None) {
       wrongType(key, "number");
@@ -139,48 +190,38 @@ class SettingsReader final : public nlohmann::json_sax<json> {
     return true;
   }
 
-  BoundedJsonInput& input_;
   std::size_t depth_ = 0;
   Key pending_ = Key::None;
+  bool sawValue_ = false;
+  bool empty_ = false;
   Settings settings_;
   std::array<std::optional<std::string>, 3> problems_;
   std::optional<std::string> topLevel_;
-  std::string parseError_;
+  std::optional<std::string> parseError_;
 };
+
+template <class Parse>
+SettingsDecoding decode(const Parse& parse) {
+  SettingsReader reader;
+  try {
+    parse(reader);
+  } catch (const std::exception& e) {
+    // Only a failed allocation for a token or what is kept can get here.
+    return {{}, std::string("settings cannot be read: ") + e.what()};
+  }
+  return reader.result();
+}
 
 }  // namespace
 
 SettingsDecoding decodeSettings(std::string_view bytes) {
-  return decodeSettings([&bytes](std::span<char> buffer) {
-    const std::size_t n = std::min(buffer.size(), bytes.size());
-    std::memcpy(buffer.data(), bytes.data(), n);
-    bytes.remove_prefix(n);
-    return n;
+  return decode([bytes](SettingsReader& reader) {
+    json::sax_parse(bytes.begin(), bytes.end(), &reader);
   });
 }
 
-SettingsDecoding decodeSettings(const SettingsSource& source, std::size_t copiedTokenBytes) {
-  BoundedJsonInput input(source, std::max(copiedTokenBytes, kShortestCopiedToken));
-  SettingsReader reader(input);
-  SettingsDecoding result;
-  bool parsed = false;
-  try {
-    parsed = json::sax_parse(input.begin(), input.end(), &reader);
-  } catch (const std::exception& e) {
-    // Only a failed allocation for what is kept can get here.
-    if (input.sawContent()) result.error = std::string("settings cannot be read: ") + e.what();
-    return result;
-  }
-  if (!input.sawContent()) return result;
-  if (!parsed) {
-    result.error = input.error() ? *input.error() : reader.parseError();
-  } else if (reader.topLevel()) {
-    result.error = "settings must be a JSON object, but are " + *reader.topLevel();
-  } else {
-    result.settings = reader.settings();
-    result.error = reader.problems();
-  }
-  return result;
+SettingsDecoding decodeSettings(std::FILE* file) {
+  return decode([file](SettingsReader& reader) { json::sax_parse(file, &reader); });
 }
 
 }  // namespace sprig

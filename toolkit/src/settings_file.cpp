@@ -5,9 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <optional>
-#include <span>
 #include <string>
 
 namespace sprig {
@@ -17,19 +16,28 @@ std::string failure(const std::string& what, const std::string& path, int error)
   return what + " " + path + ": " + std::strerror(error);
 }
 
-// Closes the descriptor on every path out.
+// Closes the descriptor on every path out, and the stream once it owns the descriptor.
 class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
   ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
+    if (stream_ != nullptr) {
+      std::fclose(stream_);
+    } else if (fd_ >= 0) {
+      ::close(fd_);
+    }
   }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
+  std::FILE* stream() {
+    if (stream_ == nullptr) stream_ = ::fdopen(fd_, "r");
+    return stream_;
+  }
 
  private:
   int fd_;
+  std::FILE* stream_ = nullptr;
 };
 
 }  // namespace
@@ -61,18 +69,15 @@ SettingsDecoding loadSettingsFile(const std::string& path) {
     return result;
   }
 
-  // Read as the decoder asks for more: however large the file, only what it keeps is held.
-  std::optional<std::string> readError;
-  SettingsDecoding decoded = decodeSettings([&](std::span<char> buffer) -> std::size_t {
-    for (;;) {
-      const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
-      if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno == EINTR) continue;
-      readError = failure("cannot read", path, errno);
-      return 0;
-    }
-  });
-  if (readError) return {{}, readError};
+  // Read as the parser asks for more: however large the file, only what it keeps is held.
+  std::FILE* stream = file.stream();
+  if (stream == nullptr) {
+    result.error = failure("cannot read", path, errno);
+    return result;
+  }
+  SettingsDecoding decoded = decodeSettings(stream);
+  // The parser took the failed read for the end of the file.
+  if (std::ferror(stream)) decoded.error = failure("cannot read", path, errno);
   return decoded;
 }
 

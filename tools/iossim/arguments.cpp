@@ -1,11 +1,11 @@
 #include "arguments.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 
 #include "errors.h"
 #include "sim/device_config.h"
+#include "sim/shortest_number.h"
 
 namespace iossim {
 
@@ -68,8 +68,9 @@ BootOptions parseBootOptions(const std::string& command, const std::vector<std::
     } else if (name == "zoom") {
       double zoom = parseNumber(command, "--zoom", value);
       if (zoom < sim::kMinZoom || zoom > sim::kMaxZoom)
-        throw UsageError(command, "--zoom must be from " + formatNumber(sim::kMinZoom) + " to " +
-                                      formatNumber(sim::kMaxZoom) + ", not " + value);
+        throw UsageError(command, "--zoom must be from " + sim::shortestNumber(sim::kMinZoom) +
+                                      " to " + sim::shortestNumber(sim::kMaxZoom) + ", not " +
+                                      value);
       o.zoom = zoom;
     } else if (name == "screenshot" && isRun) {
       o.screenshot = value;
@@ -143,12 +144,6 @@ long parseInteger(const std::string& command, const std::string& what, const std
     throw UsageError(command, what + " must be from " + std::to_string(min) + " to " +
                                   std::to_string(max) + ", not " + text);
   return value;
-}
-
-std::string formatNumber(double value) {
-  std::array<char, 32> text{};
-  auto [ptr, ec] = std::to_chars(text.data(), text.data() + text.size(), value);
-  return std::string(text.data(), ptr);
 }
 
 }  // namespace iossim

@@ -51,7 +51,5 @@ double parseNumber(const std::string& command, const std::string& what, const st
 // An integer in [min, max].
 long parseInteger(const std::string& command, const std::string& what, const std::string& text,
                   long min, long max);
-// The shortest text that reads back as `value`, so the device parses what we parsed.
-std::string formatNumber(double value);
 
 }  // namespace iossim

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "overloaded.h"
-#include "shortest_number.h"
+#include "sim/shortest_number.h"
 
 namespace sim::command {
 namespace {

@@ -1,123 +1,48 @@
 #include "device.h"
 
-#include <time.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "gl_guard.h"
-#include "pbuffer_drawables.h"
+#include "termination_signal.h"
 
 namespace sim {
-namespace {
 
 using namespace std::chrono_literals;
 
-std::int64_t monotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-// The process's start as near as a library can see it, when no spawn time was handed over.
-const std::int64_t processStartNs = monotonicNs();
-
-std::string formatNumber(double v) { return nlohmann::json(v).dump(); }
-
-}  // namespace
-
-// ---- Views and windows ----
-
-int DeviceGLView::drawableWidth() const {
-  return device_.surface() ? device_.surface()->width() : 0;
-}
-int DeviceGLView::drawableHeight() const {
-  return device_.surface() ? device_.surface()->height() : 0;
-}
-bool DeviceGLView::presentRenderbuffer() { return device_.present(); }
-
-void DeviceWindow::setRootViewController(ios::ViewController* controller) {
-  if (controller == root_) return;
-  root_ = controller;
-  if (root_ != nullptr) device_.viewLoaded(*this);
-}
-
-void DeviceWindow::makeKeyAndVisible() { device_.madeKey(*this); }
-bool DeviceWindow::isKeyWindow() const { return device_.keyWindow() == this; }
-ios::EdgeInsets DeviceWindow::safeAreaInsets() const {
-  return isKeyWindow() ? device_.geometry().insets() : ios::EdgeInsets{};
-}
-ios::UserInterfaceStyle DeviceWindow::userInterfaceStyle() const {
-  return device_.dark() ? ios::UserInterfaceStyle::Dark : ios::UserInterfaceStyle::Light;
-}
-
-// ---- The device ----
-
-Device& Device::instance() {
-  // Never destroyed: the app's threads may still use it while the process ends.
-  static Device* device = [] {
-    DeviceConfig config;
-    try {
-      config = readDeviceConfig([](const char* name) { return std::getenv(name); });
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "iossim device: %s\n", e.what());
-      std::fflush(stderr);
-      std::_Exit(2);
-    }
-    return new Device(std::move(config));
-  }();
-  return *device;
-}
-
-Device::Device(DeviceConfig config)
+Device::Device(DeviceConfig config, AppContainer container, const Clock& clock, Exit& exit,
+               MakeDrawables drawables)
     : config_(std::move(config)),
-      geometry_(config_.type, config_.orientation),
+      container_(std::move(container)),
+      clock_(clock),
+      exit_(exit),
+      madeNs_(clock.nowNs()),
+      screen_(config_.type, config_.orientation),
+      loop_(clock),
       touches_([this](const std::vector<ios::Touch>& batch) { deliverTouches(batch); },
                [this](std::chrono::nanoseconds delay, std::function<void()> then) {
-                 loop_->addTimer(delay, 0ns, std::move(then));
-               }) {
+                 loop_.addTimer(delay, 0ns, std::move(then));
+               }),
+      displayLink_(loop_, [this] { displayRefresh(); }),
+      viewControllers_(application_, config_.trace),
+      makeDrawables_(std::move(drawables)) {
   dark_ = config_.dark;
-  if (config_.spawnNs && *config_.spawnNs > monotonicNs()) {
+  if (config_.spawnNs && *config_.spawnNs > madeNs_) {
     fatal(std::string(launch::kSpawnNs) + ": " + std::to_string(*config_.spawnNs) +
               " lies in the future of CLOCK_MONOTONIC",
           2);
   }
-  try {
-    container_ = AppContainer::open(config_.container, std::getenv("TMPDIR"));
-  } catch (const AppContainer::Error& e) {
-    fatal(e.what(), e.status);
-  }
 }
 
-void Device::fatal(const std::string& message, int status) const {
-  std::fflush(stdout);
-  std::fprintf(stderr, "iossim device: %s\n", message.c_str());
-  std::fflush(stderr);
-  std::_Exit(status);
+Device::~Device() {
+  // GL is the process's: a device that goes leaves it allowed.
+  gl::setBackground(false);
 }
 
-ios::Window& Device::createWindow() {
-  windows_.push_back(std::make_unique<DeviceWindow>(*this));
-  return *windows_.back();
-}
-
-ios::InterfaceOrientation Device::interfaceOrientation() const {
-  return sim::interfaceOrientation(geometry_.orientation());
-}
-
-void Device::setDelegate(ios::UserNotificationCenterDelegate* delegate) {
-  notificationDelegate_ = delegate;
-  notificationDelegateSet_ = notificationDelegateSet_ || delegate != nullptr;
-}
-
-std::int64_t Device::startNs() const { return config_.spawnNs.value_or(processStartNs); }
-
-void Device::trace(const char* callback) const {
-  if (!config_.trace) return;
-  std::printf("iossim: %s\n", callback);
-  std::fflush(stdout);
+void Device::fatal(const std::string& message, int status) {
+  removeSocket();
+  exit_.exit(status, message);
+  std::abort();  // an Exit always ends the device
 }
 
 void Device::removeSocket() {
@@ -126,10 +51,12 @@ void Device::removeSocket() {
 
 void Device::exitProcess() {
   removeSocket();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  // No static destructors: the app's own threads are still running.
-  std::_Exit(0);
+  exit_.exit(0, {});
+  std::abort();  // an Exit always ends the device
+}
+
+void Device::handle(const std::string& line, ControlServer::Reply reply) {
+  control_.handle(line, std::move(reply));
 }
 
 // ---- Application life ----
@@ -137,45 +64,53 @@ void Device::exitProcess() {
 void Device::run(std::unique_ptr<ios::ApplicationDelegate> delegate) {
   gl::linkGuard();
   if (launched_) fatal("applicationMain was called twice", 1);
-  launched_ = true;
-  delegate_ = delegate ? std::move(delegate) : std::make_unique<ios::ApplicationDelegate>();
+  std::unique_ptr<TerminationSignal> terminationSignal;
   try {
-    loop_ = std::make_unique<RunLoop>();
-    displayLink_ = std::make_unique<DisplayLink>(*loop_, [this] { displayRefresh(); });
-    terminationSignal_ = std::make_unique<TerminationSignal>(*loop_, [this] {
+    terminationSignal = std::make_unique<TerminationSignal>(loop_, [this] {
       request(Lifecycle::Request::Terminate);
       exitProcess();
     });
-    if (!config_.socketPath.empty()) {
-      try {
-        server_ = std::make_unique<ControlServer>(
-            *loop_, config_.socketPath,
-            [this](const std::string& line, ControlServer::Reply reply) {
-              control_.handle(line, std::move(reply));
-            });
-      } catch (const std::exception& e) {
-        // The path given cannot be served: a bad setting, like any other.
-        fatal(std::string(launch::kSocket) + ": " + e.what(), 2);
-      }
+  } catch (const std::exception& e) {
+    fatal(e.what(), 1);
+  }
+  launch(std::move(delegate));
+  try {
+    loop_.run();
+  } catch (const std::exception& e) {
+    fatal(std::string("the run loop failed: ") + e.what(), 1);
+  }
+  exitProcess();
+}
+
+void Device::launch(std::unique_ptr<ios::ApplicationDelegate> delegate) {
+  if (launched_) fatal("the app was launched twice", 1);
+  launched_ = true;
+  delegate_ = delegate ? std::move(delegate) : std::make_unique<ios::ApplicationDelegate>();
+  if (!config_.socketPath.empty()) {
+    try {
+      server_ = std::make_unique<ControlServer>(
+          loop_, config_.socketPath, [this](const std::string& line, ControlServer::Reply reply) {
+            control_.handle(line, std::move(reply));
+          });
+    } catch (const std::exception& e) {
+      // The path given cannot be served: a bad setting, like any other.
+      fatal(std::string(launch::kSocket) + ": " + e.what(), 2);
     }
-    // The view's context exists before the app runs, as the drawing view's would.
+  }
+  // The view's context exists before the app runs, as the drawing view's would.
+  try {
     if (config_.window) {
-      window_ = std::make_unique<WindowMode>(*this);
+      window_ = std::make_unique<DesktopWindow>(*this);
       surface_ = window_->open();
     } else {
-      surface_ = std::make_unique<DisplaySurface>(std::make_unique<PbufferDrawables>(),
-                                                  geometry_.pixelWidth(), geometry_.pixelHeight());
+      if (!makeDrawables_) throw std::logic_error("a headless device needs its drawables");
+      surface_ = std::make_unique<DisplaySurface>(makeDrawables_(), screen_.pixelWidth(),
+                                                  screen_.pixelHeight());
     }
   } catch (const std::exception& e) {
     fatal(e.what(), 1);
   }
   lifecycle_.finishLaunching([this](Lifecycle::Step step) { perform(step); });
-  try {
-    loop_->run();
-  } catch (const std::exception& e) {
-    fatal(std::string("the run loop failed: ") + e.what(), 1);
-  }
-  exitProcess();
 }
 
 std::optional<std::string> Device::request(Lifecycle::Request r) {
@@ -186,33 +121,33 @@ void Device::perform(Lifecycle::Step step) {
   using S = Lifecycle::Step;
   switch (step) {
     case S::DidFinishLaunching:
-      trace("didFinishLaunching");
+      viewControllers_.trace("didFinishLaunching");
       delegate_->didFinishLaunching();
       return;
     case S::DidBecomeActive:
-      trace("didBecomeActive");
+      viewControllers_.trace("didBecomeActive");
       delegate_->didBecomeActive();
       return;
     case S::WillResignActive:
-      trace("willResignActive");
+      viewControllers_.trace("willResignActive");
       delegate_->willResignActive();
       return;
     case S::DidEnterBackground:
-      trace("didEnterBackground");
+      viewControllers_.trace("didEnterBackground");
       delegate_->didEnterBackground();
       return;
     case S::WillTerminate:
-      trace("willTerminate");
+      viewControllers_.trace("willTerminate");
       delegate_->willTerminate();
       return;
     case S::CancelTouches:
       touches_.cancelAll();
       return;
     case S::StartDisplayLink:
-      displayLink_->start();
+      displayLink_.start();
       return;
     case S::StopDisplayLink:
-      displayLink_->stop();
+      displayLink_.stop();
       return;
     case S::ShowHomeScreen:
     case S::ShowLastFrame:
@@ -228,20 +163,21 @@ void Device::perform(Lifecycle::Step step) {
 }
 
 void Device::displayRefresh() {
-  if (key_ == nullptr || key_->rootViewController() == nullptr) return;
+  const AppWindow* key = application_.keyWindow();
+  if (key == nullptr || key->rootViewController() == nullptr) return;
   try {
     surface_->makeCurrent();
   } catch (const std::exception& e) {
     fatal(e.what(), 1);
   }
-  key_->rootViewController()->displayRefresh(view_);
+  viewControllers_.displayRefresh(view_);
 }
 
 bool Device::present() {
   if (state() == ios::ApplicationState::Background || !surface_) return false;
   surface_->present();
   if (window_) window_->afterDrawn();
-  std::int64_t now = monotonicNs();
+  const std::int64_t now = clock_.nowNs();
   ++counters_.frames;
   if (!counters_.firstPresentNs) counters_.firstPresentNs = now;
   counters_.lastPresentNs = now;
@@ -250,90 +186,56 @@ bool Device::present() {
 
 // ---- Screen updates ----
 
-template <typename Fn>
-void Device::tellRootViewControllers(Fn&& fn) {
-  bool told = false;
-  for (auto& w : windows_) {
-    if (ios::ViewController* root = w->rootViewController()) {
-      if (!told) ++counters_.screenUpdates;
-      told = true;
-      fn(*root);
-    }
-  }
-}
-
-void Device::viewLoaded(DeviceWindow& window) {
+void Device::viewLoaded(AppWindow& window) {
   ++counters_.screenUpdates;
-  trace("viewDidLoad");
-  window.rootViewController()->viewDidLoad();
-}
-
-void Device::madeKey(DeviceWindow& window) {
-  key_ = &window;
-  ++counters_.screenUpdates;
+  viewControllers_.viewDidLoad(*window.rootViewController());
 }
 
 void Device::setAppearance(bool dark) {
   if (dark == dark_) return;
   dark_ = dark;
   // Delivered in every state: iOS also switches a background app, to take its snapshots.
-  trace("traitCollectionDidChange");
-  counters_.lastTraitChangeNs = monotonicNs();
-  tellRootViewControllers([](ios::ViewController& vc) { vc.traitCollectionDidChange(); });
+  counters_.lastTraitChangeNs = clock_.nowNs();
+  if (viewControllers_.traitCollectionDidChange()) ++counters_.screenUpdates;
   if (window_) window_->appearanceChanged();
 }
 
 std::optional<std::string> Device::rotate(DeviceOrientation to) {
-  if (auto refusal = geometry_.rotationRefusal()) return refusal;
-  if (to == geometry_.orientation()) return std::nullopt;
+  if (auto refusal = screen_.rotationRefusal()) return refusal;
+  if (to == screen_.orientation()) return std::nullopt;
   // The screen turns under the fingers: their touches end here, none of the old geometry
   // arrives after the turn has begun.
   touches_.cancelAll();
-  geometry_.beginRotation(to);
+  screen_.beginRotation(to);
   // The drawable of the new shape is made now, while the rotation animates, not when it ends.
   try {
-    surface_->prepare(geometry_.pixelWidth(to), geometry_.pixelHeight(to));
+    surface_->prepare(screen_.pixelWidth(to), screen_.pixelHeight(to));
   } catch (const std::exception& e) {
     fatal(e.what(), 1);
   }
-  const ios::Size size = geometry_.pointSize(to);
-  trace("viewWillTransitionToSize");
-  for (auto& w : windows_) {
-    if (ios::ViewController* root = w->rootViewController()) root->viewWillTransitionToSize(size);
-  }
-  loop_->addTimer(ScreenGeometry::kRotationDuration, 0ns, [this] { completeRotation(); });
+  viewControllers_.viewWillTransitionToSize(screen_.pointSize(to));
+  loop_.addTimer(Screen::kRotationDuration, 0ns, [this] { completeRotation(); });
   return std::nullopt;
 }
 
 void Device::completeRotation() {
   // Touches that began during the turn are in the old geometry too.
   touches_.cancelAll();
-  geometry_.completeRotation();
+  screen_.completeRotation();
   try {
-    surface_->resize(geometry_.pixelWidth(), geometry_.pixelHeight());
+    surface_->resize(screen_.pixelWidth(), screen_.pixelHeight());
   } catch (const std::exception& e) {
     fatal(e.what(), 1);
   }
   if (window_) window_->fit();
-  const ios::Size size = geometry_.pointSize();
-  trace("viewDidTransitionToSize");
-  counters_.lastTransitionEndNs = monotonicNs();
-  tellRootViewControllers([size](ios::ViewController& vc) { vc.viewDidTransitionToSize(size); });
+  counters_.lastTransitionEndNs = clock_.nowNs();
+  if (viewControllers_.viewDidTransitionToSize(screen_.pointSize())) ++counters_.screenUpdates;
 }
 
 // ---- Touches ----
 
 void Device::deliverTouches(const std::vector<ios::Touch>& batch) {
-  if (key_ == nullptr || key_->rootViewController() == nullptr) return;
-  counters_.touchesDelivered += batch.size();
-  if (config_.trace) {
-    static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
-    std::string line =
-        std::string("touchesChanged ") + kPhases[static_cast<int>(batch.front().phase)];
-    for (const ios::Touch& t : batch) line += " " + formatNumber(t.x) + "," + formatNumber(t.y);
-    trace(line.c_str());
-  }
-  key_->rootViewController()->touchesChanged(batch);
+  if (viewControllers_.touchesChanged(batch)) counters_.touchesDelivered += batch.size();
 }
 
 }  // namespace sim

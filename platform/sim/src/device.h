@@ -1,111 +1,109 @@
-// The simulated device: the system side of UIKit for one app, composed of its parts. It owns
-// the main run loop and the application's windows, runs the app's life (lifecycle.h) and
-// carries out each of its steps, refreshes the display (display_link.h) and presents the frames
-// onto the drawing surface (display_surface.h), turns the screen (screen_geometry.h), hands the app
-// its touches (touch_synthesizer.h) and serves the control socket (device_control.h); shown in
-// a window, the window's part (window_mode.h) acts on it as the control requests do.
+// The simulated device: the system side of UIKit for one app, composed of its parts. It runs
+// the app's life (lifecycle.h) and carries out each of its steps, refreshes the display
+// (display_link.h) and presents the frames onto the drawing surface (display_surface.h), turns
+// the screen (screen.h), hands the app its touches (touch_synthesizer.h) and carries out the
+// control requests (device_control.h), from its socket or handed to it; shown in a window, the
+// window's part (desktop_window.h) acts on it as the control requests do. The UIKit classes the
+// app sees are its stand-ins: application.h, window.h, view_controller.h, gl_view.h, screen.h,
+// notification_center.h.
 //
-// One per process (instance()), never destroyed; everything runs on the main thread, in run().
-// A failure of the system under it (EGL, the kernel) ends the process with status 1 and one
-// line on stderr; a bad setting, with status 2.
+// Everything it needs from outside is handed in: its configuration and app container, the clock
+// its run loop keeps time on, what the app draws into, and how it ends. The process's device
+// (instance(), entry_points.cpp) is made from the environment on CLOCK_MONOTONIC and ends the
+// process; a test makes one on a manual clock, moves the clock and runs the loop's pending work.
+// Everything runs on the thread that runs the loop.
+//
+// A failure of the system under it (EGL, the kernel) ends it with status 1 and one line; a bad
+// setting, with status 2 (device_exit.h).
 #pragma once
 
 #include <ios/platform.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app_container.h"
+#include "application.h"
 #include "control_server.h"
+#include "desktop_window.h"
 #include "device_control.h"
+#include "device_exit.h"
 #include "display_link.h"
 #include "display_surface.h"
+#include "gl_view.h"
 #include "lifecycle.h"
-#include "screen_geometry.h"
+#include "notification_center.h"
+#include "screen.h"
+#include "sim/clock.h"
 #include "sim/device_config.h"
 #include "sim/run_loop.h"
-#include "termination_signal.h"
 #include "touch_synthesizer.h"
-#include "window_mode.h"
+#include "view_controller.h"
+#include "window.h"
 
 namespace sim {
 
-class Device;
-
-class DeviceGLView final : public ios::GLView {
+class Device {
  public:
-  explicit DeviceGLView(Device& device) : device_(device) {}
-  int drawableWidth() const override;
-  int drawableHeight() const override;
-  bool presentRenderbuffer() override;
-
- private:
-  Device& device_;
-};
-
-class DeviceWindow final : public ios::Window {
- public:
-  explicit DeviceWindow(Device& device) : device_(device) {}
-  void setRootViewController(ios::ViewController* controller) override;
-  ios::ViewController* rootViewController() const override { return root_; }
-  void makeKeyAndVisible() override;
-  bool isKeyWindow() const override;
-  ios::EdgeInsets safeAreaInsets() const override;
-  ios::UserInterfaceStyle userInterfaceStyle() const override;
-
- private:
-  Device& device_;
-  ios::ViewController* root_ = nullptr;
-};
-
-class Device final : public ios::Application, public ios::UserNotificationCenter {
- public:
-  // The process's device, configured from its environment on first use. Bad settings end the
-  // process with status 2 and one line on stderr.
+  // The process's device, configured from its environment on first use, on CLOCK_MONOTONIC,
+  // ending the process. Bad settings end the process with status 2 and one line on stderr.
   static Device& instance();
 
-  explicit Device(DeviceConfig config);
+  // Makes what the app draws into, headless, as the device launches; throws
+  // std::runtime_error. Unused when the configuration asks for a window, which makes its own.
+  using MakeDrawables = std::function<std::unique_ptr<Drawables>()>;
 
-  // ios::Application
-  ios::ApplicationState state() const override { return lifecycle_.state(); }
-  ios::Window& createWindow() override;
-  ios::Window* keyWindow() const override { return key_; }
-  ios::Screen& mainScreen() override { return geometry_; }
-  ios::InterfaceOrientation interfaceOrientation() const override;
-  ios::UserNotificationCenter& notificationCenter() override { return *this; }
-  // ios::UserNotificationCenter
-  void setDelegate(ios::UserNotificationCenterDelegate* delegate) override;
-  ios::UserNotificationCenterDelegate* delegate() const override { return notificationDelegate_; }
-  void requestAuthorization() override { permissionRequested_ = true; }
+  // Ends through `exit` when the spawn time lies in the clock's future.
+  Device(DeviceConfig config, AppContainer container, const Clock& clock, Exit& exit,
+         MakeDrawables drawables);
+  ~Device();
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
 
+  // Serves the control socket (when configured), makes the drawing surface and launches the app
+  // with `delegate`; its launch runs before this returns, the rest on the loop.
+  void launch(std::unique_ptr<ios::ApplicationDelegate> delegate);
+  // The process's run: SIGTERM as terminate, launch(), then the loop for good.
   [[noreturn]] void run(std::unique_ptr<ios::ApplicationDelegate> delegate);
+
+  // The stand-ins the app sees.
+  Application& application() { return application_; }
+  const Application& application() const { return application_; }
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  NotificationCenter& notificationCenter() { return notificationCenter_; }
+  const NotificationCenter& notificationCenter() const { return notificationCenter_; }
 
   const DeviceConfig& config() const { return config_; }
   const std::string& documentsDirectory() const { return container_.documents; }
+  RunLoop& loop() { return loop_; }
 
   // What the control requests and the window do to the device.
-  RunLoop& loop() { return *loop_; }
+  // One request line, without its '\n', answered through `reply`, as the socket's are.
+  void handle(const std::string& line, ControlServer::Reply reply);
+  ios::ApplicationState state() const { return lifecycle_.state(); }
   // Moves the app's life on, or says why its state does not allow that.
   std::optional<std::string> request(Lifecycle::Request request);
   bool dark() const { return dark_; }
   // A switch is a trait change, delivered in every state.
   void setAppearance(bool dark);
-  const ScreenGeometry& geometry() const { return geometry_; }
   // Starts a turn to `to` unless the screen faces there already, or says why it may not.
   std::optional<std::string> rotate(DeviceOrientation to);
   TouchSynthesizer& touches() { return touches_; }
-  // Null until the device runs.
+  // Null until the device is launched.
   DisplaySurface* surface() const { return surface_.get(); }
+  // The app ended as asked: the socket's file goes, then the device ends, status 0.
+  [[noreturn]] void exitProcess();
+  // The device cannot go on: the socket's file goes, then it ends with `status` and `message`.
+  [[noreturn]] void fatal(const std::string& message, int status);
   // Removes the control socket's file, as the process is about to end.
   void removeSocket();
-  // Ends the process, status 0.
-  [[noreturn]] void exitProcess();
-  [[noreturn]] void fatal(const std::string& message, int status) const;
 
-  // What the device counted since it started. Times are CLOCK_MONOTONIC nanoseconds.
+  // What the device counted since it started, on its clock.
   struct Counters {
     std::uint64_t frames = 0;
     std::optional<std::int64_t> firstPresentNs, lastPresentNs;
@@ -115,48 +113,43 @@ class Device final : public ios::Application, public ios::UserNotificationCenter
     std::uint64_t touchesDelivered = 0;
   };
   const Counters& counters() const { return counters_; }
-  // When the process started: as the client handed it over, else the library's load.
-  std::int64_t startNs() const;
-  bool notificationDelegateSet() const { return notificationDelegateSet_; }
-  bool permissionRequested() const { return permissionRequested_; }
+  // When the process started: as the client handed it over, else as the device was made.
+  std::int64_t startNs() const { return config_.spawnNs.value_or(madeNs_); }
 
   // What the app's windows and its view tell the system.
-  void viewLoaded(DeviceWindow& window);
-  void madeKey(DeviceWindow& window);
+  void viewLoaded(AppWindow& window);
+  void screenUpdated() { ++counters_.screenUpdates; }
   bool present();
 
  private:
-  void trace(const char* callback) const;
   void perform(Lifecycle::Step step);
   void displayRefresh();
   void completeRotation();
-  template <typename Fn>
-  void tellRootViewControllers(Fn&& fn);
   void deliverTouches(const std::vector<ios::Touch>& batch);
 
   DeviceConfig config_;
   AppContainer container_;
+  const Clock& clock_;
+  Exit& exit_;
+  std::int64_t madeNs_;
   Lifecycle lifecycle_;
-  ScreenGeometry geometry_;
+  Screen screen_;
+  RunLoop loop_;
   TouchSynthesizer touches_;
+  DisplayLink displayLink_;
+  NotificationCenter notificationCenter_;
+  Application application_{*this};
+  ViewControllerCalls viewControllers_;
+  GLView view_{*this};
   ControlDispatch control_{*this};
-  std::unique_ptr<RunLoop> loop_;
-  std::unique_ptr<DisplayLink> displayLink_;
-  std::unique_ptr<TerminationSignal> terminationSignal_;
   std::unique_ptr<ControlServer> server_;
-  std::unique_ptr<WindowMode> window_;  // before the surface, which draws into it
+  MakeDrawables makeDrawables_;
+  std::unique_ptr<DesktopWindow> window_;  // before the surface, which draws into it
   std::unique_ptr<DisplaySurface> surface_;
   std::unique_ptr<ios::ApplicationDelegate> delegate_;
-  std::vector<std::unique_ptr<DeviceWindow>> windows_;
-  DeviceWindow* key_ = nullptr;
-  DeviceGLView view_{*this};
 
   bool dark_ = false;
   bool launched_ = false;
-
-  ios::UserNotificationCenterDelegate* notificationDelegate_ = nullptr;
-  bool notificationDelegateSet_ = false;
-  bool permissionRequested_ = false;
 
   Counters counters_;
 };

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "shortest_number.h"
+#include "sim/shortest_number.h"
 
 namespace sim {
 namespace {

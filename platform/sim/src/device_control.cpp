@@ -62,7 +62,7 @@ void ControlDispatch::execute(const command::Command& c, const Reply& reply,
             rawReply({reply::encode(reply::Done{}) + "\n", nullptr, [&d] { d.exitProcess(); }});
           },
           [&](const command::Tap& t) {
-            if (auto outside = d.geometry().outsideScreen(t.x, t.y)) {
+            if (auto outside = d.screen().outsideScreen(t.x, t.y)) {
               return reply(refusal(*outside));
             }
             if (background) return reply(kBackgroundTouch);
@@ -71,7 +71,7 @@ void ControlDispatch::execute(const command::Command& c, const Reply& reply,
           },
           [&](const command::Drag& g) {
             for (auto [x, y] : {std::pair{g.x1, g.y1}, std::pair{g.x2, g.y2}}) {
-              if (auto outside = d.geometry().outsideScreen(x, y)) {
+              if (auto outside = d.screen().outsideScreen(x, y)) {
                 return reply(refusal(*outside));
               }
             }
@@ -80,7 +80,7 @@ void ControlDispatch::execute(const command::Command& c, const Reply& reply,
           },
           [&](const command::Multitouch& m) {
             if (background) return reply(kBackgroundTouch);
-            d.touches().multitouch(m.fingers, d.geometry().pointSize(),
+            d.touches().multitouch(m.fingers, d.screen().pointSize(),
                                    [reply](int delivered) { reply(reply::Delivered{delivered}); });
           },
           [&](const command::Screenshot& s) { screenshot(s, rawReply); },
@@ -98,7 +98,7 @@ void ControlDispatch::screenshot(const command::Screenshot& request,
   if (request.systemBars) {
     // A copy of its own, with the bars blended in where the system draws them.
     auto shot = std::make_shared<Pixels>(surface->readFront());
-    const ScreenGeometry& geometry = device_.geometry();
+    const Screen& geometry = device_.screen();
     // The frame is of the orientation in force, or, just after a turn, of the one before.
     const bool now = isLandscape(geometry.orientation());
     const bool current =
@@ -127,7 +127,7 @@ void ControlDispatch::screenshot(const command::Screenshot& request,
 DeviceStatus ControlDispatch::status() const {
   const Device& d = device_;
   const Device::Counters& n = d.counters();
-  const ScreenGeometry& geometry = d.geometry();
+  const Screen& geometry = d.screen();
   const DisplaySurface* surface = d.surface();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -149,8 +149,8 @@ DeviceStatus ControlDispatch::status() const {
   s.cpuMs = std::round((ms(usage.ru_utime) + ms(usage.ru_stime)) * 1000.0) / 1000.0;
   s.screenUpdates = n.screenUpdates;
   s.touches = n.touchesDelivered;
-  s.notificationDelegateSet = d.notificationDelegateSet();
-  s.notificationPermissionRequested = d.permissionRequested();
+  s.notificationDelegateSet = d.notificationCenter().delegateSet();
+  s.notificationPermissionRequested = d.notificationCenter().permissionRequested();
   s.widthPx = surface ? surface->width() : geometry.pixelWidth();
   s.heightPx = surface ? surface->height() : geometry.pixelHeight();
   s.lastTraitChangeNs = n.lastTraitChangeNs;

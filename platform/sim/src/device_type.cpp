@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "sim/shortest_number.h"
+
 namespace sim {
 namespace {
 
@@ -76,7 +78,7 @@ Insets insets(const nlohmann::json& all, const char* orientation) {
 void checkFits(const Insets& in, double width, double height, const char* orientation) {
   if (in.left + in.right >= width || in.top + in.bottom >= height) {
     fail(std::string("the ") + orientation + " insets leave no room on a " +
-         nlohmann::json(width).dump() + " x " + nlohmann::json(height).dump() + " point screen");
+         shortestNumber(width) + " x " + shortestNumber(height) + " point screen");
   }
 }
 

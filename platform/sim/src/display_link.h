@@ -1,5 +1,5 @@
 // The display's refresh, as CADisplayLink gives it to the app: while started, `refresh` runs on
-// the run loop at every tick of a 60 Hz grid on the monotonic clock. The grid is the display's
+// the run loop at every tick of a 60 Hz grid on the run loop's clock. The grid is the display's
 // own beat, so the first refresh after a start comes at the next tick, not a whole interval
 // later. Where the beat falls is the display's choice, as a real one's is: the grid is set by
 // the link's first start, whose refresh therefore comes at once (the launch does not wait for a

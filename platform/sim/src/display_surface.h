@@ -10,7 +10,7 @@
 //
 // What a drawable is, and where a presented frame is seen besides, is a strategy chosen once as
 // the device starts (Drawables): pbuffers headless (pbuffer_drawables.h), framebuffer objects
-// shown in an X11 window (window_framebuffers.h). This class keeps which drawable is which.
+// shown in an X11 window (framebuffer_drawables.h). This class keeps which drawable is which.
 #pragma once
 
 #include <EGL/egl.h>

@@ -8,6 +8,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "device_exit.h"
 
 namespace sim::gl {
 namespace {
@@ -18,9 +21,9 @@ std::atomic<bool> inBackground{false};
 [[noreturn]] void endApp(const char* function) {
   char line[256];
   int n = std::snprintf(line, sizeof line,
-                        "iossim: the app submitted GL work (%s) while in the background; "
+                        "%sthe app submitted GL work (%s) while in the background; "
                         "iOS ends apps that do this\n",
-                        function);
+                        kLinePrefix.data(), function);
   if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
   kill(getpid(), SIGKILL);
   _exit(137);  // not reached
@@ -36,9 +39,7 @@ void* realFunction(const char* name) {
   void* f = dlsym(RTLD_NEXT, name);
   if (f == nullptr) f = reinterpret_cast<void*>(eglGetProcAddress(name));
   if (f == nullptr) {
-    std::fprintf(stderr, "iossim: the GL library has no %s\n", name);
-    std::fflush(stderr);
-    _exit(1);
+    endProcess(1, std::string("the GL library has no ") + name);
   }
   return f;
 }

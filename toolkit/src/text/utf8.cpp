@@ -1,13 +1,12 @@
 #include "text/utf8.h"
 
-#include <cstddef>
 #include <cstdint>
 
 namespace sprig {
 namespace {
 
 struct LeadByte {
-  int length;                          // 0 when the byte cannot start a sequence
+  std::size_t length;                  // 0 when the byte cannot start a sequence
   std::uint8_t secondLow, secondHigh;  // the range the next byte must fall in
 };
 
@@ -28,35 +27,32 @@ LeadByte classify(std::uint8_t b) {
 
 }  // namespace
 
+Utf8Character firstUtf8Character(std::string_view text) {
+  const auto lead = static_cast<std::uint8_t>(text[0]);
+  const LeadByte kind = classify(lead);
+  if (kind.length == 1) return {lead, 1, true};
+  if (kind.length == 0) return {kReplacementCharacter, 1, false};
+  char32_t cp = lead & (0xFF >> (kind.length + 1));
+  std::size_t used = 1;
+  for (; used < kind.length && used < text.size(); ++used) {
+    const auto b = static_cast<std::uint8_t>(text[used]);
+    const std::uint8_t low = used == 1 ? kind.secondLow : 0x80;
+    const std::uint8_t high = used == 1 ? kind.secondHigh : 0xBF;
+    if (b < low || b > high) break;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  // A broken sequence is replaced as a whole; the byte that broke it starts afresh.
+  if (used < kind.length) return {kReplacementCharacter, used, false};
+  return {cp, used, true};
+}
+
 std::u32string decodeUtf8(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    const LeadByte kind = classify(lead);
-    if (kind.length == 1) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    }
-    if (kind.length == 0) {
-      out.push_back(kReplacementCharacter);
-      ++i;
-      continue;
-    }
-    char32_t cp = lead & (0xFF >> (kind.length + 1));
-    std::size_t used = 1;
-    for (; used < static_cast<std::size_t>(kind.length) && i + used < text.size(); ++used) {
-      const auto b = static_cast<std::uint8_t>(text[i + used]);
-      const std::uint8_t low = used == 1 ? kind.secondLow : 0x80;
-      const std::uint8_t high = used == 1 ? kind.secondHigh : 0xBF;
-      if (b < low || b > high) break;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    // A broken sequence is replaced as a whole; the byte that broke it starts afresh.
-    out.push_back(used == static_cast<std::size_t>(kind.length) ? cp : kReplacementCharacter);
-    i += used;
+  while (!text.empty()) {
+    const Utf8Character c = firstUtf8Character(text);
+    out.push_back(c.codePoint);
+    text.remove_prefix(c.length);
   }
   return out;
 }

@@ -1,11 +1,6 @@
-// How the device is held, as the control socket names it, and the interface orientation it
-// gives. Turning the device to the left (counter-clockwise, "landscape-left") puts the home
-// side on the right, which UIKit calls the interface orientation LandscapeRight (3);
-// "landscape-right" gives LandscapeLeft (4), as UIDeviceOrientation and UIInterfaceOrientation
-// are mirror images of each other.
+// How the device is held, as the control socket names it. The interface orientation each gives
+// is the device's (screen.h): the protocol knows nothing of the iOS interface.
 #pragma once
-
-#include <ios/platform.h>
 
 #include <optional>
 #include <string_view>
@@ -31,18 +26,6 @@ constexpr std::optional<DeviceOrientation> parseOrientation(std::string_view nam
   if (name == "landscape-left") return DeviceOrientation::LandscapeLeft;
   if (name == "landscape-right") return DeviceOrientation::LandscapeRight;
   return std::nullopt;
-}
-
-constexpr ios::InterfaceOrientation interfaceOrientation(DeviceOrientation o) {
-  switch (o) {
-    case DeviceOrientation::LandscapeLeft:
-      return ios::InterfaceOrientation::LandscapeRight;
-    case DeviceOrientation::LandscapeRight:
-      return ios::InterfaceOrientation::LandscapeLeft;
-    case DeviceOrientation::Portrait:
-      break;
-  }
-  return ios::InterfaceOrientation::Portrait;
 }
 
 constexpr bool isLandscape(DeviceOrientation o) { return o != DeviceOrientation::Portrait; }

@@ -13,7 +13,7 @@
 
 namespace sim {
 
-class ScreenWindow {
+class X11Window {
  public:
   enum class Shortcut { RotateLeft, RotateRight, ToggleAppearance, Home, Screenshot };
   enum class Pointer { Down, Move, Up };
@@ -30,10 +30,10 @@ class ScreenWindow {
 
   // Connects to $DISPLAY. Throws std::runtime_error when that fails. Should the connection be
   // lost later, `lost` runs, one line goes to stderr and the process ends with status 1.
-  ScreenWindow(Handlers handlers, std::function<void()> lost);
-  ~ScreenWindow();
-  ScreenWindow(const ScreenWindow&) = delete;
-  ScreenWindow& operator=(const ScreenWindow&) = delete;
+  X11Window(Handlers handlers, std::function<void()> lost);
+  ~X11Window();
+  X11Window(const X11Window&) = delete;
+  X11Window& operator=(const X11Window&) = delete;
 
   void* nativeDisplay() const;  // the Display*, for EGL
   int fd() const;

@@ -1,8 +1,8 @@
-// The screen's geometry: the device type's size in points and native pixels, its scale and its
-// safe-area insets, in the orientation in force; and the rotation transition that changes that
-// orientation. A turn begins, lasts kRotationDuration, and only at its end does the new
-// orientation come into force (sizes, insets, the drawable's shape); while one is in progress a
-// second is refused.
+// ios::Screen on the device type: the main screen's native size and scale, and its geometry:
+// the size in points and native pixels and the safe-area insets in the orientation in force;
+// and the rotation transition that changes that orientation. A turn begins, lasts
+// kRotationDuration, and only at its end does the new orientation come into force (sizes, insets,
+// the drawable's shape); while one is in progress a second is refused.
 //
 // Pure: no clock (the device times the transition and completes it), no GL. Owned by the
 // device, on its main thread; it is the application's main screen.
@@ -19,11 +19,27 @@
 
 namespace sim {
 
-class ScreenGeometry final : public ios::Screen {
+// Turning the device to the left (counter-clockwise, "landscape-left") puts the home side on the
+// right, which UIKit calls the interface orientation LandscapeRight (3); "landscape-right" gives
+// LandscapeLeft (4), as UIDeviceOrientation and UIInterfaceOrientation are mirror images of each
+// other.
+constexpr ios::InterfaceOrientation interfaceOrientation(DeviceOrientation o) {
+  switch (o) {
+    case DeviceOrientation::LandscapeLeft:
+      return ios::InterfaceOrientation::LandscapeRight;
+    case DeviceOrientation::LandscapeRight:
+      return ios::InterfaceOrientation::LandscapeLeft;
+    case DeviceOrientation::Portrait:
+      break;
+  }
+  return ios::InterfaceOrientation::Portrait;
+}
+
+class Screen final : public ios::Screen {
  public:
   static constexpr std::chrono::milliseconds kRotationDuration{300};
 
-  ScreenGeometry(DeviceType type, DeviceOrientation orientation);
+  Screen(DeviceType type, DeviceOrientation orientation);
 
   // ios::Screen: portrait native pixels, rounded to whole ones; pixels per point.
   ios::Size nativeSize() const override;

@@ -1,4 +1,4 @@
-#include "window_mode.h"
+#include "desktop_window.h"
 
 #include <sys/epoll.h>
 
@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "device.h"
+#include "framebuffer_drawables.h"
 #include "screenshot_file.h"
 #include "system_bars.h"
-#include "window_framebuffers.h"
 
 namespace sim {
 namespace {
@@ -20,12 +20,12 @@ constexpr double kScreenShare = 0.9;
 
 }  // namespace
 
-WindowMode::WindowMode(Device& device) : device_(device) {}
+DesktopWindow::DesktopWindow(Device& device) : device_(device) {}
 
-std::unique_ptr<DisplaySurface> WindowMode::open() {
-  ScreenWindow::Handlers handlers;
-  handlers.shortcut = [this](ScreenWindow::Shortcut s) { onShortcut(s); };
-  handlers.pointer = [this](ScreenWindow::Pointer p, double x, double y) { onPointer(p, x, y); };
+std::unique_ptr<DisplaySurface> DesktopWindow::open() {
+  X11Window::Handlers handlers;
+  handlers.shortcut = [this](X11Window::Shortcut s) { onShortcut(s); };
+  handlers.pointer = [this](X11Window::Pointer p, double x, double y) { onPointer(p, x, y); };
   handlers.close = [this] {
     // As the terminate request: the app hears of it, then the process ends.
     device_.request(Lifecycle::Request::Terminate);
@@ -38,9 +38,9 @@ std::unique_ptr<DisplaySurface> WindowMode::open() {
     device_.surface()->setWindowSize(width, height);
     show(device_.state() == ios::ApplicationState::Background);
   };
-  window_ = std::make_unique<ScreenWindow>(std::move(handlers), [this] { device_.removeSocket(); });
+  window_ = std::make_unique<X11Window>(std::move(handlers), [this] { device_.removeSocket(); });
 
-  const ScreenGeometry& geometry = device_.geometry();
+  const Screen& geometry = device_.screen();
   const ios::Size native = geometry.nativeSize();
   if (device_.config().zoom) {
     zoom_ = *device_.config().zoom;
@@ -59,7 +59,7 @@ std::unique_ptr<DisplaySurface> WindowMode::open() {
     windowHeight_ = h;
     return window_->create(visual, w, h, device_.config().type.name + " \u2014 iossim");
   };
-  auto framebuffers = std::make_unique<WindowFramebuffers>(host);
+  auto framebuffers = std::make_unique<FramebufferDrawables>(host);
   framebuffers_ = framebuffers.get();
   auto surface = std::make_unique<DisplaySurface>(std::move(framebuffers), width, height);
   updateChrome();
@@ -69,7 +69,7 @@ std::unique_ptr<DisplaySurface> WindowMode::open() {
   return surface;
 }
 
-void WindowMode::show(bool homeScreen) {
+void DesktopWindow::show(bool homeScreen) {
   DisplaySurface* surface = device_.surface();
   if (surface == nullptr) return;
   try {
@@ -80,34 +80,34 @@ void WindowMode::show(bool homeScreen) {
   afterDrawn();
 }
 
-void WindowMode::afterDrawn() {
+void DesktopWindow::afterDrawn() {
   // A swap reads the server's replies, and with them any events that came first: those are
   // queued by now, and the connection will not turn readable for them again.
   if (window_->hasEvents()) device_.loop().post([this] { window_->dispatchEvents(); });
 }
 
-int WindowMode::scaled(int pixels) const {
+int DesktopWindow::scaled(int pixels) const {
   return std::max(1, static_cast<int>(std::lround(pixels * zoom_)));
 }
 
-int WindowMode::margin() const {
-  return static_cast<int>(std::lround(kBezelPt * device_.geometry().nativeScale() * zoom_));
+int DesktopWindow::margin() const {
+  return static_cast<int>(std::lround(kBezelPt * device_.screen().nativeScale() * zoom_));
 }
 
-void WindowMode::fit() {
-  const ScreenGeometry& geometry = device_.geometry();
+void DesktopWindow::fit() {
+  const Screen& geometry = device_.screen();
   updateChrome();
   window_->resize(scaled(geometry.pixelWidth()) + 2 * margin(),
                   scaled(geometry.pixelHeight()) + 2 * margin());
 }
 
-void WindowMode::appearanceChanged() {
+void DesktopWindow::appearanceChanged() {
   updateChrome();
   show(device_.state() == ios::ApplicationState::Background);
 }
 
-void WindowMode::updateChrome() {
-  const ScreenGeometry& geometry = device_.geometry();
+void DesktopWindow::updateChrome() {
+  const Screen& geometry = device_.screen();
   const DeviceType& type = geometry.type();
   SystemChrome chrome;
   chrome.width = geometry.pixelWidth();
@@ -123,8 +123,8 @@ void WindowMode::updateChrome() {
   }
 }
 
-void WindowMode::onShortcut(ScreenWindow::Shortcut shortcut) {
-  using S = ScreenWindow::Shortcut;
+void DesktopWindow::onShortcut(X11Window::Shortcut shortcut) {
+  using S = X11Window::Shortcut;
   using O = DeviceOrientation;
   switch (shortcut) {
     case S::RotateLeft:
@@ -132,7 +132,7 @@ void WindowMode::onShortcut(ScreenWindow::Shortcut shortcut) {
       // Counter-clockwise is to the left. Past landscape lies upside down, which this device's
       // screen does not take: it stays as it is, as an iPhone app does.
       const bool left = shortcut == S::RotateLeft;
-      const O from = device_.geometry().heading();
+      const O from = device_.screen().heading();
       O to = from;
       if (from == O::Portrait) to = left ? O::LandscapeLeft : O::LandscapeRight;
       if (from == O::LandscapeLeft && !left) to = O::Portrait;
@@ -154,8 +154,8 @@ void WindowMode::onShortcut(ScreenWindow::Shortcut shortcut) {
   }
 }
 
-void WindowMode::onPointer(ScreenWindow::Pointer pointer, double x, double y) {
-  using P = ScreenWindow::Pointer;
+void DesktopWindow::onPointer(X11Window::Pointer pointer, double x, double y) {
+  using P = X11Window::Pointer;
   TouchSynthesizer& touches = device_.touches();
   if (pointer == P::Down && device_.state() == ios::ApplicationState::Background) {
     // At home the app is all there is to tap: the click brings it back, and is no touch.
@@ -175,7 +175,7 @@ void WindowMode::onPointer(ScreenWindow::Pointer pointer, double x, double y) {
     return;
   }
   // A drag that leaves the screen goes on along its edge.
-  const ios::Size s = device_.geometry().pointSize();
+  const ios::Size s = device_.screen().pointSize();
   const double px = std::clamp(sx * s.width, 0.0, std::nextafter(s.width, 0.0));
   const double py = std::clamp(sy * s.height, 0.0, std::nextafter(s.height, 0.0));
   switch (pointer) {
@@ -191,7 +191,7 @@ void WindowMode::onPointer(ScreenWindow::Pointer pointer, double x, double y) {
   }
 }
 
-void WindowMode::saveScreenshotFile() {
+void DesktopWindow::saveScreenshotFile() {
   DisplaySurface* surface = device_.surface();
   if (surface == nullptr || !surface->hasPresented()) {
     std::fprintf(stderr, "iossim: no screenshot: nothing has been presented yet\n");

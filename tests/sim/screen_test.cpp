@@ -1,6 +1,6 @@
 // The screen's geometry in each orientation, which points lie on it, and the rotation that
 // changes the orientation only at its end.
-#include "screen_geometry.h"
+#include "screen.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ DeviceType phone() {
   return t;
 }
 
-TEST(ScreenGeometry, SizesAndInsetsFollowTheOrientationInForce) {
+TEST(Screen, SizesAndInsetsFollowTheOrientationInForce) {
   const struct {
     O orientation;
     ios::Size points;
@@ -37,7 +37,7 @@ TEST(ScreenGeometry, SizesAndInsetsFollowTheOrientationInForce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(orientationName(c.orientation)));
-    const ScreenGeometry g(phone(), c.orientation);
+    const Screen g(phone(), c.orientation);
     EXPECT_EQ(g.orientation(), c.orientation);
     EXPECT_EQ(g.pointSize(), c.points);
     EXPECT_EQ(g.pixelWidth(), c.widthPx);
@@ -49,42 +49,42 @@ TEST(ScreenGeometry, SizesAndInsetsFollowTheOrientationInForce) {
   }
 }
 
-TEST(ScreenGeometry, TheNativeSizeIsRoundedToWholePixels) {
+TEST(Screen, TheNativeSizeIsRoundedToWholePixels) {
   DeviceType t = phone();
   t.widthPt = 100.3;   // 300.9 pixels
   t.heightPt = 200.1;  // 600.3 pixels
-  const ScreenGeometry g(t, O::LandscapeLeft);
+  const Screen g(t, O::LandscapeLeft);
   EXPECT_EQ(g.nativeSize(), (ios::Size{301, 600}));
   EXPECT_EQ(g.pixelWidth(), 600);
   EXPECT_EQ(g.pixelHeight(), 301);
 }
 
-TEST(ScreenGeometry, APointOutsideTheScreenIsNamedWithTheScreensSize) {
-  const ScreenGeometry portrait(phone(), O::Portrait);
+TEST(Screen, APointOutsideTheScreenIsNamedWithTheScreensSize) {
+  const Screen portrait(phone(), O::Portrait);
   const struct {
     double x, y;
     std::optional<std::string> outside;
   } cases[] = {
       {0, 0, std::nullopt},
       {389.999, 843.999, std::nullopt},
-      {390, 10, "the point (390.0, 10.0) is outside the 390.0 x 844.0 point screen"},
-      {10, 844, "the point (10.0, 844.0) is outside the 390.0 x 844.0 point screen"},
-      {-0.5, 10, "the point (-0.5, 10.0) is outside the 390.0 x 844.0 point screen"},
-      {10, -1e-9, "the point (10.0, -1e-09) is outside the 390.0 x 844.0 point screen"},
+      {390, 10, "the point (390, 10) is outside the 390 x 844 point screen"},
+      {10, 844, "the point (10, 844) is outside the 390 x 844 point screen"},
+      {-0.5, 10, "the point (-0.5, 10) is outside the 390 x 844 point screen"},
+      {10, -1e-9, "the point (10, -1e-09) is outside the 390 x 844 point screen"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
     EXPECT_EQ(portrait.outsideScreen(c.x, c.y), c.outside);
   }
   // In landscape the screen is wide: what lay outside in portrait lies on it.
-  const ScreenGeometry landscape(phone(), O::LandscapeRight);
+  const Screen landscape(phone(), O::LandscapeRight);
   EXPECT_EQ(landscape.outsideScreen(500, 100), std::nullopt);
   EXPECT_EQ(landscape.outsideScreen(100, 500),
-            "the point (100.0, 500.0) is outside the 844.0 x 390.0 point screen");
+            "the point (100, 500) is outside the 844 x 390 point screen");
 }
 
-TEST(ScreenGeometry, ARotationTakesEffectAtItsEndAndRefusesASecondMeanwhile) {
-  ScreenGeometry g(phone(), O::Portrait);
+TEST(Screen, ARotationTakesEffectAtItsEndAndRefusesASecondMeanwhile) {
+  Screen g(phone(), O::Portrait);
   EXPECT_FALSE(g.transitioning());
   EXPECT_EQ(g.heading(), O::Portrait);
   EXPECT_EQ(g.rotationRefusal(), std::nullopt);
@@ -98,7 +98,7 @@ TEST(ScreenGeometry, ARotationTakesEffectAtItsEndAndRefusesASecondMeanwhile) {
   EXPECT_EQ(g.pointSize(), (ios::Size{390, 844}));
   EXPECT_EQ(g.insets(), (ios::EdgeInsets{47, 0, 34, 0}));
   EXPECT_EQ(g.outsideScreen(500, 100),
-            "the point (500.0, 100.0) is outside the 390.0 x 844.0 point screen");
+            "the point (500, 100) is outside the 390 x 844 point screen");
 
   g.completeRotation();
   EXPECT_FALSE(g.transitioning());
@@ -110,6 +110,14 @@ TEST(ScreenGeometry, ARotationTakesEffectAtItsEndAndRefusesASecondMeanwhile) {
 
   g.beginRotation(O::Portrait);
   EXPECT_EQ(g.rotationRefusal(), "a rotation to portrait is in progress");
+}
+
+TEST(Screen, LandscapeLeftIsTheInterfaceOrientationLandscapeRight) {
+  EXPECT_EQ(interfaceOrientation(DeviceOrientation::Portrait), ios::InterfaceOrientation::Portrait);
+  EXPECT_EQ(interfaceOrientation(DeviceOrientation::LandscapeLeft),
+            ios::InterfaceOrientation::LandscapeRight);
+  EXPECT_EQ(interfaceOrientation(DeviceOrientation::LandscapeRight),
+            ios::InterfaceOrientation::LandscapeLeft);
 }
 
 }  // namespace

@@ -36,12 +36,12 @@ struct SystemChrome {
   SystemBarsOverlay bars;
 };
 
-class WindowFramebuffers final : public Drawables {
+class FramebufferDrawables final : public Drawables {
  public:
   // Makes the window through `host`. Throws std::runtime_error naming the EGL or GL step that
   // failed.
-  explicit WindowFramebuffers(const WindowHost& host);
-  ~WindowFramebuffers() override;
+  explicit FramebufferDrawables(const WindowHost& host);
+  ~FramebufferDrawables() override;
 
   Drawable create(int width, int height) override;
   void destroy(Drawable& d) override;

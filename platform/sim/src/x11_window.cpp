@@ -1,4 +1,4 @@
-#include "screen_window.h"
+#include "x11_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+
+#include "device_exit.h"
 
 namespace sim {
 namespace {
@@ -20,21 +23,16 @@ std::string displayName;
 std::function<void()> onLost;
 
 int onIoError(Display*) {
-  // Xlib ends the process if this returns; it must not run the static destructors either,
-  // while the app's own threads are still at work.
+  // Xlib ends the process if this returns; the device ends it first, the one way it always does.
   if (onLost) onLost();
-  std::fflush(stdout);
-  std::fprintf(stderr, "iossim device: lost the connection to the X display %s\n",
-               displayName.c_str());
-  std::fflush(stderr);
-  std::_Exit(1);
+  endProcess(1, "lost the connection to the X display " + displayName);
 }
 
 int onError(Display* display, XErrorEvent* error) {
   // A request the server refused is reported, not fatal: the window may just have gone.
   char text[160] = {};
   XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "iossim device: X error: %s (request %d)\n", text,
+  std::fprintf(stderr, "%sX error: %s (request %d)\n", kLinePrefix.data(), text,
                static_cast<int>(error->request_code));
   std::fflush(stderr);
   return 0;
@@ -45,7 +43,7 @@ constexpr long kEventMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask |
 
 }  // namespace
 
-ScreenWindow::ScreenWindow(Handlers handlers, std::function<void()> lost)
+X11Window::X11Window(Handlers handlers, std::function<void()> lost)
     : handlers_(std::move(handlers)) {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') {
@@ -62,22 +60,22 @@ ScreenWindow::ScreenWindow(Handlers handlers, std::function<void()> lost)
   wmDeleteWindow_ = XInternAtom(dpy(display_), "WM_DELETE_WINDOW", False);
 }
 
-ScreenWindow::~ScreenWindow() {
+X11Window::~X11Window() {
   if (window_ != 0 && !closed_) XDestroyWindow(dpy(display_), window_);
   if (colormap_ != 0) XFreeColormap(dpy(display_), colormap_);
   XCloseDisplay(dpy(display_));
 }
 
-void* ScreenWindow::nativeDisplay() const { return display_; }
-int ScreenWindow::fd() const { return ConnectionNumber(dpy(display_)); }
-int ScreenWindow::screenWidth() const {
+void* X11Window::nativeDisplay() const { return display_; }
+int X11Window::fd() const { return ConnectionNumber(dpy(display_)); }
+int X11Window::screenWidth() const {
   return DisplayWidth(dpy(display_), DefaultScreen(dpy(display_)));
 }
-int ScreenWindow::screenHeight() const {
+int X11Window::screenHeight() const {
   return DisplayHeight(dpy(display_), DefaultScreen(dpy(display_)));
 }
 
-unsigned long ScreenWindow::create(int visualId, int width, int height, const std::string& title) {
+unsigned long X11Window::create(int visualId, int width, int height, const std::string& title) {
   Display* d = dpy(display_);
   const int screen = DefaultScreen(d);
   Visual* visual = DefaultVisual(d, screen);
@@ -143,7 +141,7 @@ unsigned long ScreenWindow::create(int visualId, int width, int height, const st
   return window_;
 }
 
-void ScreenWindow::setFixedSize(int width, int height) {
+void X11Window::setFixedSize(int width, int height) {
   // The screen's shape is the device's: the window takes it, and is not resized by hand.
   XSizeHints size{};
   size.flags = PSize | PMinSize | PMaxSize;
@@ -152,7 +150,7 @@ void ScreenWindow::setFixedSize(int width, int height) {
   XSetWMNormalHints(dpy(display_), window_, &size);
 }
 
-void ScreenWindow::resize(int width, int height) {
+void X11Window::resize(int width, int height) {
   if (window_ == 0 || closed_) return;
   setFixedSize(width, height);
   XResizeWindow(dpy(display_), window_, static_cast<unsigned>(width),
@@ -160,9 +158,9 @@ void ScreenWindow::resize(int width, int height) {
   XFlush(dpy(display_));
 }
 
-bool ScreenWindow::hasEvents() const { return XPending(dpy(display_)) > 0; }
+bool X11Window::hasEvents() const { return XPending(dpy(display_)) > 0; }
 
-void ScreenWindow::dispatchEvents() {
+void X11Window::dispatchEvents() {
   while (!closed_ && XPending(dpy(display_)) > 0) {
     XEvent event;
     XNextEvent(dpy(display_), &event);
@@ -170,7 +168,7 @@ void ScreenWindow::dispatchEvents() {
   }
 }
 
-void ScreenWindow::handle(void* e) {
+void X11Window::handle(void* e) {
   XEvent& event = *static_cast<XEvent*>(e);
   if (event.xany.window != window_) return;
   auto fraction = [](int at, int size) {

@@ -13,16 +13,16 @@
 #include <memory>
 
 #include "display_surface.h"
-#include "screen_window.h"
+#include "x11_window.h"
 
 namespace sim {
 
 class Device;
-class WindowFramebuffers;
+class FramebufferDrawables;
 
-class WindowMode {
+class DesktopWindow {
  public:
-  explicit WindowMode(Device& device);
+  explicit DesktopWindow(Device& device);
 
   // Opens the window on $DISPLAY and returns the surface that draws into it. Throws
   // std::runtime_error when the display or EGL fails.
@@ -40,8 +40,8 @@ class WindowMode {
   static constexpr double kBezelPt = 12;
 
  private:
-  void onShortcut(ScreenWindow::Shortcut shortcut);
-  void onPointer(ScreenWindow::Pointer pointer, double x, double y);
+  void onShortcut(X11Window::Shortcut shortcut);
+  void onPointer(X11Window::Pointer pointer, double x, double y);
   void saveScreenshotFile();
   // Window pixels of the screen and of the frame around it, at the zoom.
   int scaled(int pixels) const;
@@ -50,10 +50,10 @@ class WindowMode {
   void updateChrome();
 
   Device& device_;
-  std::unique_ptr<ScreenWindow> window_;
-  WindowFramebuffers* framebuffers_ = nullptr;  // owned by the device's surface
-  double zoom_ = 1;                             // window pixels per native pixel
-  int windowWidth_ = 0, windowHeight_ = 0;      // as the window system says it is
+  std::unique_ptr<X11Window> window_;
+  FramebufferDrawables* framebuffers_ = nullptr;  // owned by the device's surface
+  double zoom_ = 1;                               // window pixels per native pixel
+  int windowWidth_ = 0, windowHeight_ = 0;        // as the window system says it is
 };
 
 }  // namespace sim

@@ -1,4 +1,4 @@
-#include "window_framebuffers.h"
+#include "framebuffer_drawables.h"
 
 #include <EGL/eglext.h>
 
@@ -80,7 +80,7 @@ GLuint compile(GLenum type, const char* source) {
 
 }  // namespace
 
-WindowFramebuffers::WindowFramebuffers(const WindowHost& host)
+FramebufferDrawables::FramebufferDrawables(const WindowHost& host)
     : egl_(EGL_PLATFORM_X11_KHR, host.nativeDisplay, "the X11 display", EGL_WINDOW_BIT) {
   const EGLDisplay display = egl_.display();
   windowContext_ =
@@ -101,7 +101,7 @@ WindowFramebuffers::WindowFramebuffers(const WindowHost& host)
   prepareProgram();
 }
 
-void WindowFramebuffers::prepareProgram() {
+void FramebufferDrawables::prepareProgram() {
   program_ = glCreateProgram();
   GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
   GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
@@ -141,7 +141,7 @@ void WindowFramebuffers::prepareProgram() {
   glEnableVertexAttribArray(0);
 }
 
-WindowFramebuffers::~WindowFramebuffers() {
+FramebufferDrawables::~FramebufferDrawables() {
   if (barsTexture_ != 0 &&
       eglMakeCurrent(egl_.display(), windowSurface_, windowSurface_, windowContext_)) {
     glDeleteTextures(1, &barsTexture_);
@@ -151,14 +151,14 @@ WindowFramebuffers::~WindowFramebuffers() {
   if (windowContext_ != EGL_NO_CONTEXT) eglDestroyContext(egl_.display(), windowContext_);
 }
 
-void WindowFramebuffers::makeAppContextCurrent() {
+void FramebufferDrawables::makeAppContextCurrent() {
   if (eglGetCurrentContext() == egl_.context()) return;
   if (!eglMakeCurrent(egl_.display(), windowSurface_, windowSurface_, egl_.context())) {
     failEgl("eglMakeCurrent");
   }
 }
 
-Drawable WindowFramebuffers::create(int width, int height) {
+Drawable FramebufferDrawables::create(int width, int height) {
   Drawable d;
   d.width = width;
   d.height = height;
@@ -188,7 +188,7 @@ Drawable WindowFramebuffers::create(int width, int height) {
   return d;
 }
 
-void WindowFramebuffers::destroy(Drawable& d) {
+void FramebufferDrawables::destroy(Drawable& d) {
   // The framebuffers are the app context's: deleted while it is current.
   if (d.framebuffer != 0 || d.texture != 0) makeAppContextCurrent();
   if (d.framebuffer != 0) glDeleteFramebuffers(1, &d.framebuffer);
@@ -196,19 +196,19 @@ void WindowFramebuffers::destroy(Drawable& d) {
   d = Drawable{};
 }
 
-void WindowFramebuffers::bind(const Drawable& d) {
+void FramebufferDrawables::bind(const Drawable& d) {
   makeAppContextCurrent();
   glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
 }
 
-void WindowFramebuffers::reach(const Drawable&) { makeAppContextCurrent(); }
+void FramebufferDrawables::reach(const Drawable&) { makeAppContextCurrent(); }
 
-void WindowFramebuffers::setWindowSize(int width, int height) {
+void FramebufferDrawables::setWindowSize(int width, int height) {
   windowWidth_ = width;
   windowHeight_ = height;
 }
 
-void WindowFramebuffers::setChrome(const SystemChrome& chrome) {
+void FramebufferDrawables::setChrome(const SystemChrome& chrome) {
   screenWidth_ = std::max(1, chrome.width);
   screenHeight_ = std::max(1, chrome.height);
   margin_ = chrome.margin;
@@ -240,7 +240,7 @@ void WindowFramebuffers::setChrome(const SystemChrome& chrome) {
   makeAppContextCurrent();
 }
 
-void WindowFramebuffers::show(const Drawable* frame) {
+void FramebufferDrawables::show(const Drawable* frame) {
   if (!eglMakeCurrent(egl_.display(), windowSurface_, windowSurface_, windowContext_)) {
     failEgl("eglMakeCurrent");
   }

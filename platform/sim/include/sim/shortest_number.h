@@ -1,5 +1,6 @@
-// A number in its shortest form that reads back as the same double ("0.35", "2", "1e-300"), as
-// the protocol writes the numbers of requests and settings.
+// A number in its shortest form that reads back as the same double ("0.35", "2", "1e-300"): the
+// one way the protocol and the device write a number, in requests, settings, messages and the
+// trace, and what their clients use to write one the same way.
 #pragma once
 
 #include <array>

@@ -1,0 +1,42 @@
+// ios::Application on the device: the app's state as its life has moved it (lifecycle.h), its
+// windows and the key one, the main screen (screen.h), the interface orientation in force and
+// the notification centre.
+//
+// Main thread only; owned by the device, which it asks for the state, the screen and the
+// centre. The windows live as long as the application.
+#pragma once
+
+#include <ios/platform.h>
+
+#include <memory>
+#include <vector>
+
+#include "window.h"
+
+namespace sim {
+
+class Device;
+
+class Application final : public ios::Application {
+ public:
+  explicit Application(Device& device) : device_(device) {}
+
+  ios::ApplicationState state() const override;
+  ios::Window& createWindow() override;
+  AppWindow* keyWindow() const override { return key_; }
+  ios::Screen& mainScreen() override;
+  ios::InterfaceOrientation interfaceOrientation() const override;
+  ios::UserNotificationCenter& notificationCenter() override;
+
+  // What the windows tell it.
+  void makeKey(AppWindow& window);
+  // The root view controllers of its windows, in the order the windows were made.
+  std::vector<ios::ViewController*> rootViewControllers() const;
+
+ private:
+  Device& device_;
+  std::vector<std::unique_ptr<AppWindow>> windows_;
+  AppWindow* key_ = nullptr;
+};
+
+}  // namespace sim
