@@ -7,7 +7,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -26,11 +25,6 @@ constexpr auto kIdleTimeout = 5s;
 // At most this many clients wait to send their request; a newcomer beyond them takes the place
 // of the one that has waited longest.
 constexpr std::size_t kMaxWaiting = 64;
-// A reader that keeps up is sent at most this much at a time, so that a screenshot's transfer
-// never keeps the loop to itself.
-constexpr std::size_t kSendSlice = 1 << 20;
-// The socket's send buffer while a reply with a large body is sent.
-constexpr std::size_t kSendBuffer = 4 << 20;
 // At most this many requests are carried out at once; one beyond them is answered that the
 // device is busy. It is read first, so that the client, sending as it connects, reads the
 // answer rather than a broken connection.
@@ -254,12 +248,6 @@ void ControlServer::send(std::uint64_t id, Response response) {
   }
   Connection& c = *it->second;
   c.replying = true;
-  // A frame goes out in a few large writes rather than many of the default buffer's 200 KiB;
-  // the kernel caps the size at what the system allows.
-  if (response.body && response.body->size() > kSendSlice) {
-    const int size = static_cast<int>(kSendBuffer);
-    setsockopt(c.fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-  }
   c.out = std::move(response);
   c.sent = 0;
   flush(c);
@@ -268,17 +256,14 @@ void ControlServer::send(std::uint64_t id, Response response) {
 void ControlServer::flush(Connection& c) {
   const std::string& line = c.out.line;
   const std::size_t total = line.size() + (c.out.body ? c.out.body->size() : 0);
-  std::size_t slice = kSendSlice;
   while (c.sent < total) {
-    if (slice == 0) return awaitRoom(c);  // the rest at the loop's next turn
     const char* from = c.sent < line.size() ? line.data() + c.sent
                                             : reinterpret_cast<const char*>(c.out.body->data()) +
                                                   (c.sent - line.size());
     const std::size_t left = (c.sent < line.size() ? line.size() : total) - c.sent;
-    const ssize_t n = ::send(c.fd, from, std::min(left, slice), MSG_NOSIGNAL);
+    const ssize_t n = ::send(c.fd, from, left, MSG_NOSIGNAL);
     if (n > 0) {
       c.sent += static_cast<std::size_t>(n);
-      slice -= static_cast<std::size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

@@ -23,7 +23,7 @@ class ControlServer {
  public:
   // What a request is answered with: its line, then `body`, sent from where it lies (it is
   // shared, never copied, and let go once sent or once its connection has gone). A large body
-  // goes out in slices between the loop's other work, and only as fast as the client reads.
+  // goes out as fast as the client reads, between the loop's other work.
   struct Response {
     std::string line;  // with its '\n'
     std::shared_ptr<const FrameBytes> body;

@@ -29,10 +29,8 @@ EGLDisplay platformDisplay(EGLenum platform, void* native) {
 // to the size of every mapped block that is freed, so once a rotation has re-created the
 // surfaces (12 MB each at 1170 x 2532), the next ones come from the heap, which seldom gives
 // freed blocks back: every few rotations the app would keep a surface or two more. A threshold
-// set once stays fixed. At 1 MiB, far below any surface, the many blocks of a few hundred KiB
-// that Mesa and LLVM take and free while they start still come from the heap and reuse its
-// memory; at glibc's initial 128 KiB each was a fresh mapping, and the first frame came about
-// 9 ms later (bench/README.md).
+// set once stays fixed, at 1 MiB, far below any surface. Kept for the soak run: without it the
+// RSS grows 12 MB in 200 steps instead of 136 KiB (bench/README.md).
 void keepSurfacesMapped() {
   static const bool once = mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
   (void)once;

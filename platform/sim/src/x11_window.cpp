@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,60 +15,6 @@
 
 namespace sim {
 namespace {
-
-// Xlib, loaded when the first window is made, so that a headless device never maps it (nor the
-// libraries it brings along). Each entry is Xlib's own function of that name; a function used
-// here is added to the list.
-#define SIM_XLIB_FUNCTIONS(X) \
-  X(XChangeProperty)          \
-  X(XCloseDisplay)            \
-  X(XCreateColormap)          \
-  X(XCreateWindow)            \
-  X(XDestroyWindow)           \
-  X(XFlush)                   \
-  X(XFree)                    \
-  X(XFreeColormap)            \
-  X(XGetErrorText)            \
-  X(XGetVisualInfo)           \
-  X(XInternAtom)              \
-  X(XLookupKeysym)            \
-  X(XMapWindow)               \
-  X(XNextEvent)               \
-  X(XOpenDisplay)             \
-  X(XPending)                 \
-  X(XResizeWindow)            \
-  X(XSetClassHint)            \
-  X(XSetErrorHandler)         \
-  X(XSetIOErrorHandler)       \
-  X(XSetWMHints)              \
-  X(XSetWMIconName)           \
-  X(XSetWMName)               \
-  X(XSetWMNormalHints)        \
-  X(XSetWMProtocols)          \
-  X(Xutf8TextListToTextProperty)
-
-struct Xlib {
-#define SIM_XLIB_ENTRY(name) decltype(&::name) name = nullptr;
-  SIM_XLIB_FUNCTIONS(SIM_XLIB_ENTRY)
-#undef SIM_XLIB_ENTRY
-};
-
-// Throws std::runtime_error when Xlib cannot be loaded, or lacks a function. Never unloaded: Xlib
-// keeps handlers registered with the C library for good.
-const Xlib& xlib() {
-  static const Xlib loaded = [] {
-    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) throw std::runtime_error(std::string("cannot load Xlib: ") + dlerror());
-    Xlib x;
-#define SIM_XLIB_LOAD(name)                                            \
-  x.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
-  if (x.name == nullptr) throw std::runtime_error("the Xlib found has no " #name);
-    SIM_XLIB_FUNCTIONS(SIM_XLIB_LOAD)
-#undef SIM_XLIB_LOAD
-    return x;
-  }();
-  return loaded;
-}
 
 Display* dpy(void* display) { return static_cast<Display*>(display); }
 
@@ -86,7 +31,7 @@ int onIoError(Display*) {
 int onError(Display* display, XErrorEvent* error) {
   // A request the server refused is reported, not fatal: the window may just have gone.
   char text[160] = {};
-  xlib().XGetErrorText(display, error->error_code, text, sizeof text);
+  XGetErrorText(display, error->error_code, text, sizeof text);
   std::fprintf(stderr, "%sX error: %s (request %d)\n", kLinePrefix.data(), text,
                static_cast<int>(error->request_code));
   std::fflush(stderr);
@@ -106,19 +51,19 @@ X11Window::X11Window(Handlers handlers, std::function<void()> lost)
   }
   displayName = name;
   // Xlib is only ever used from the run loop's thread; no XInitThreads.
-  display_ = xlib().XOpenDisplay(name);
+  display_ = XOpenDisplay(name);
   if (display_ == nullptr) throw std::runtime_error("cannot open the X display " + displayName);
   onLost = std::move(lost);
-  xlib().XSetIOErrorHandler(onIoError);
-  xlib().XSetErrorHandler(onError);
-  wmProtocols_ = xlib().XInternAtom(dpy(display_), "WM_PROTOCOLS", False);
-  wmDeleteWindow_ = xlib().XInternAtom(dpy(display_), "WM_DELETE_WINDOW", False);
+  XSetIOErrorHandler(onIoError);
+  XSetErrorHandler(onError);
+  wmProtocols_ = XInternAtom(dpy(display_), "WM_PROTOCOLS", False);
+  wmDeleteWindow_ = XInternAtom(dpy(display_), "WM_DELETE_WINDOW", False);
 }
 
 X11Window::~X11Window() {
-  if (window_ != 0 && !closed_) xlib().XDestroyWindow(dpy(display_), window_);
-  if (colormap_ != 0) xlib().XFreeColormap(dpy(display_), colormap_);
-  xlib().XCloseDisplay(dpy(display_));
+  if (window_ != 0 && !closed_) XDestroyWindow(dpy(display_), window_);
+  if (colormap_ != 0) XFreeColormap(dpy(display_), colormap_);
+  XCloseDisplay(dpy(display_));
 }
 
 void* X11Window::nativeDisplay() const { return display_; }
@@ -139,60 +84,60 @@ unsigned long X11Window::create(int visualId, int width, int height, const std::
     XVisualInfo wanted{};
     wanted.visualid = static_cast<VisualID>(visualId);
     int count = 0;
-    XVisualInfo* info = xlib().XGetVisualInfo(d, VisualIDMask, &wanted, &count);
+    XVisualInfo* info = XGetVisualInfo(d, VisualIDMask, &wanted, &count);
     if (info == nullptr || count < 1) {
       throw std::runtime_error("the X display has no visual " + std::to_string(visualId) +
                                " for the EGL config");
     }
     visual = info->visual;
     depth = info->depth;
-    xlib().XFree(info);
+    XFree(info);
   }
   const Window root = RootWindow(d, screen);
-  colormap_ = xlib().XCreateColormap(d, root, visual, AllocNone);
+  colormap_ = XCreateColormap(d, root, visual, AllocNone);
   XSetWindowAttributes attributes{};
   attributes.colormap = colormap_;
   attributes.background_pixel = 0;  // black until the first frame
   attributes.border_pixel = 0;
   attributes.event_mask = kEventMask;
-  window_ = xlib().XCreateWindow(
-      d, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, depth,
-      InputOutput, visual, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+  window_ = XCreateWindow(d, root, 0, 0, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), 0, depth, InputOutput, visual,
+                          CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
   width_ = width;
   height_ = height;
 
   XTextProperty name{};
   char* titleText = const_cast<char*>(title.c_str());
-  if (xlib().Xutf8TextListToTextProperty(d, &titleText, 1, XStdICCTextStyle, &name) >= Success) {
-    xlib().XSetWMName(d, window_, &name);
-    xlib().XSetWMIconName(d, window_, &name);
-    xlib().XFree(name.value);
+  if (Xutf8TextListToTextProperty(d, &titleText, 1, XStdICCTextStyle, &name) >= Success) {
+    XSetWMName(d, window_, &name);
+    XSetWMIconName(d, window_, &name);
+    XFree(name.value);
   }
-  const Atom utf8 = xlib().XInternAtom(d, "UTF8_STRING", False);
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
   for (const char* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"}) {
-    xlib().XChangeProperty(d, window_, xlib().XInternAtom(d, property, False), utf8, 8,
-                           PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
-                           static_cast<int>(title.size()));
+    XChangeProperty(d, window_, XInternAtom(d, property, False), utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()),
+                    static_cast<int>(title.size()));
   }
   const long pid = getpid();
-  xlib().XChangeProperty(d, window_, xlib().XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                         PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+  XChangeProperty(d, window_, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
   XClassHint classHint{};
   std::string className = "iossim";
   classHint.res_name = className.data();
   classHint.res_class = className.data();
-  xlib().XSetClassHint(d, window_, &classHint);
+  XSetClassHint(d, window_, &classHint);
   XWMHints hints{};
   hints.flags = InputHint | StateHint;
   hints.input = True;
   hints.initial_state = NormalState;
-  xlib().XSetWMHints(d, window_, &hints);
+  XSetWMHints(d, window_, &hints);
   Atom protocols[] = {static_cast<Atom>(wmDeleteWindow_)};
-  xlib().XSetWMProtocols(d, window_, protocols, 1);
+  XSetWMProtocols(d, window_, protocols, 1);
   setFixedSize(width, height);
 
-  xlib().XMapWindow(d, window_);
-  xlib().XFlush(d);
+  XMapWindow(d, window_);
+  XFlush(d);
   return window_;
 }
 
@@ -202,23 +147,23 @@ void X11Window::setFixedSize(int width, int height) {
   size.flags = PSize | PMinSize | PMaxSize;
   size.width = size.min_width = size.max_width = width;
   size.height = size.min_height = size.max_height = height;
-  xlib().XSetWMNormalHints(dpy(display_), window_, &size);
+  XSetWMNormalHints(dpy(display_), window_, &size);
 }
 
 void X11Window::resize(int width, int height) {
   if (window_ == 0 || closed_) return;
   setFixedSize(width, height);
-  xlib().XResizeWindow(dpy(display_), window_, static_cast<unsigned>(width),
-                       static_cast<unsigned>(height));
-  xlib().XFlush(dpy(display_));
+  XResizeWindow(dpy(display_), window_, static_cast<unsigned>(width),
+                static_cast<unsigned>(height));
+  XFlush(dpy(display_));
 }
 
-bool X11Window::hasEvents() const { return xlib().XPending(dpy(display_)) > 0; }
+bool X11Window::hasEvents() const { return XPending(dpy(display_)) > 0; }
 
 void X11Window::dispatchEvents() {
-  while (!closed_ && xlib().XPending(dpy(display_)) > 0) {
+  while (!closed_ && XPending(dpy(display_)) > 0) {
     XEvent event;
-    xlib().XNextEvent(dpy(display_), &event);
+    XNextEvent(dpy(display_), &event);
     handle(&event);
   }
 }
@@ -231,7 +176,7 @@ void X11Window::handle(void* e) {
   };
   switch (event.type) {
     case KeyPress: {
-      const KeySym key = xlib().XLookupKeysym(&event.xkey, 0);
+      const KeySym key = XLookupKeysym(&event.xkey, 0);
       const bool control = (event.xkey.state & ControlMask) != 0;
       const bool shift = (event.xkey.state & ShiftMask) != 0;
       if (!control) return;

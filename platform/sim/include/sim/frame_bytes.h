@@ -3,7 +3,8 @@
 // given back to the system at once whatever malloc's thresholds; it is made of huge pages where
 // the kernel allows them, so the first write to it costs a few page faults instead of one per
 // 4 KiB; and it is left as the kernel gives it (zeros) rather than filled in a pass of its own,
-// since a frame is written whole before it is read.
+// since a frame is written whole before it is read. Kept for `iossim io screenshot`'s 60 ms:
+// with plain vectors on both sides it takes 23 ms more on 2 cores (bench/README.md).
 #pragma once
 
 #include <cstddef>
