@@ -149,36 +149,25 @@ TEST(Screen, RotateTurnsTheScreenAndTheAppFollows) {
   EXPECT_EQ(s.callbacks().back(), "viewDidTransitionToSize 390x844");
 }
 
+// That a switch is a trait change in every state, and setting the appearance in force none, is
+// the device's own (Device.AppearanceSwitchesAreTraitChangesInEveryState, on a manual clock);
+// here, iossim's ui appearance reads and sets it, and the app's whole screen follows.
 TEST(Screen, AppearanceSwitchesAreTraitChanges) {
   IossimSession s;
   s.bootProbe();
   EXPECT_EQ(s.iossim({"ui", "appearance"}).out, "light\n");
-
-  struct Step {
-    const char* set;
-    Rgba background;
-    bool changes;
-  };
-  const Step steps[] = {{"dark", kBlack, true}, {"dark", kBlack, false}, {"light", kWhite, true}};
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.set);
-    size_t seen = s.callbacks().size();
-    long before = s.status()["frames"].get<long>();
-    Result r = s.iossim({"ui", "booted", "appearance", step.set});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    Lines calls = s.callbacks();
-    if (step.changes) {
-      ASSERT_EQ(calls.size(), seen + 1);
-      EXPECT_EQ(calls.back(), std::string("traitCollectionDidChange ") + step.set);
-      ASSERT_TRUE(IossimSession::waitUntil([&] { return s.status()["frames"] > before; }));
-    } else {
-      EXPECT_EQ(calls.size(), seen) << "setting the appearance in force changes no trait";
-    }
-    EXPECT_EQ(s.iossim({"ui", "appearance"}).out, std::string(step.set) + "\n");
-    EXPECT_EQ(s.status()["appearance"], step.set);
-    expectProbeScreen(s.screenshot(), 1170, 2532, step.background, 0, 47 * 3);
-  }
+  const size_t seen = s.callbacks().size();
+  const long before = s.status()["frames"].get<long>();
+  Result r = s.iossim({"ui", "booted", "appearance", "dark"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  const Lines calls = s.callbacks();
+  ASSERT_EQ(calls.size(), seen + 1);
+  EXPECT_EQ(calls.back(), "traitCollectionDidChange dark");
+  ASSERT_TRUE(IossimSession::waitUntil([&] { return s.status()["frames"] > before; }));
+  EXPECT_EQ(s.iossim({"ui", "appearance"}).out, "dark\n");
+  EXPECT_EQ(s.status()["appearance"], "dark");
+  expectProbeScreen(s.screenshot(), 1170, 2532, kBlack, 0, 47 * 3);
 }
 
 TEST(Screen, EveryWayOfNamingTheDeviceTakesTheSameScreenshot) {
