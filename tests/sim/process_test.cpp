@@ -1,20 +1,13 @@
 // The device as a process of its own, the probe started without iossim, what only a process
-// shows: the device configured from its
-// environment through the platform interface's entry points, the GL rule, SIGTERM, and bad
-// settings ending it. Its behaviour as an object is in device_test.cpp.
+// shows: the device configured from its environment through the platform interface's entry
+// points, the GL rule, SIGTERM, and bad settings ending it. Its behaviour as an object is in
+// device_test.cpp.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,38 +19,6 @@ namespace {
 using test_support::count;
 using test_support::IossimSession;
 using test_support::readFile;
-using Reply = sim::RawReply;
-
-using Rgba = std::array<int, 4>;
-constexpr Rgba kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255};
-
-struct Shot {
-  int width = 0, height = 0;
-  std::string rgba;
-  Rgba at(int x, int y) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(
-        &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(x)) *
-              4]);
-    return {p[0], p[1], p[2], p[3]};
-  }
-};
-
-Shot screenshot(const IossimSession& device) {
-  Reply r = device.request("screenshot");
-  Shot s;
-  if (r.line.rfind("ok ", 0) != 0) {
-    ADD_FAILURE() << "screenshot: " << r.line;
-    return s;
-  }
-  auto header = nlohmann::json::parse(r.line.substr(3));
-  s.width = header.at("width");
-  s.height = header.at("height");
-  EXPECT_EQ(r.payload.size(), static_cast<std::size_t>(s.width) * s.height * 4);
-  s.rgba = r.payload;
-  if (s.rgba.size() != static_cast<std::size_t>(s.width) * s.height * 4) s = {};
-  return s;
-}
 
 bool presented(const nlohmann::json& s) { return s.at("frames").get<int>() >= 1; }
 
@@ -74,12 +35,9 @@ TEST(Process, DeviceTypeAppearanceAndOrientationFromTheEnvironment) {
   EXPECT_EQ(s["width_px"], 300);
   EXPECT_EQ(s["height_px"], 200);
   EXPECT_GT(s["first_frame_ms"].get<double>(), 0);
-  Shot shot = screenshot(device);
-  ASSERT_EQ(shot.width, 300);
-  EXPECT_EQ(shot.at(0, 0), kBlack);
-  EXPECT_EQ(shot.at(14, 10), kRed);  // left 7 and top 5 points at scale 2
-  EXPECT_EQ(shot.at(13, 10), kBlack);
-  // What the app is told through the platform interface.
+  // What the device does with its configuration, its screen among it, is tested in process
+  // (Device.TheDeviceTypeAppearanceAndOrientationConfigured); here, what the app is told of it
+  // through the platform interface.
   const std::vector<std::string> console = device.console();
   for (const char* line : {"model iPad13,1", "safe area 5 7 0 0",
                            "screen 200x300 interface landscape-left style dark"}) {
