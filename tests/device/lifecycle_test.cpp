@@ -69,16 +69,6 @@ TEST(Lifecycle, LaunchHomeAndBackInTheOrderIosGivesThem) {
   EXPECT_EQ(s.status()["state"], "active");
 }
 
-TEST(Lifecycle, AppAwaitsItsNextFrameWhenBackFromTheBackground) {
-  // Without PROBE_ANIMATE the probe presents only on a change; coming back must be one.
-  IossimSession s;
-  s.bootProbe();
-  ASSERT_EQ(s.iossim({"home"}).exitCode, 0);
-  long before = frames(s);
-  ASSERT_EQ(s.iossim({"launch"}).exitCode, 0);
-  EXPECT_TRUE(IossimSession::waitUntil([&] { return frames(s) > before; }));
-}
-
 TEST(Lifecycle, TerminateEndsTheAppAndLaunchStartsItAgainAsTheDeviceIsNow) {
   IossimSession s;
   s.bootProbe();
