@@ -99,11 +99,28 @@ TEST_P(EveryDevice, ShowsTheProbeInBothOrientations) {
   expectProbeScreen(s.screenshot(), w, h, kWhite, d.portrait.left * d.scale,
                     d.portrait.top * d.scale);
 
+  // That the turn is reported only as its transition completes, and nothing changes before, is
+  // the device's own (Device.RotationIsReportedOnlyWhenItsTransitionCompletes, on a manual
+  // clock); here, iossim's rotate turns the screen of the booted app and its frame follows.
+  const std::string landscape = std::to_string(d.heightPt) + "x" + std::to_string(d.widthPt);
   ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);
+  Lines calls = s.callbacks();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "viewWillTransitionToSize " + landscape),
+            calls.end());
   ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "landscape-left"); }));
+  st = s.status();
+  EXPECT_EQ(st["width_px"], h);
+  EXPECT_EQ(st["height_px"], w);
+  EXPECT_EQ(s.callbacks().back(), "viewDidTransitionToSize " + landscape);
   ASSERT_TRUE(waitForPresented(s, h, w));
   expectProbeScreen(s.screenshot(), h, w, kWhite, d.landscape.left * d.scale,
                     d.landscape.top * d.scale);
+
+  // And back.
+  ASSERT_EQ(s.iossim({"rotate", "portrait"}).exitCode, 0);
+  ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "portrait"); }));
+  EXPECT_EQ(s.callbacks().back(), "viewDidTransitionToSize " + std::to_string(d.widthPt) + "x" +
+                                      std::to_string(d.heightPt));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryDevice, ::testing::ValuesIn(kDevices), [](const auto& info) {
@@ -122,31 +139,6 @@ TEST(Screen, BootsInLandscapeAndDarkWhenAsked) {
   EXPECT_EQ(st["appearance"], "dark");
   expectProbeScreen(s.screenshot(), 2796, 1290, kBlack, 59 * 3, 0);
   EXPECT_EQ(s.iossim({"ui", "appearance"}).out, "dark\n");
-}
-
-// That the turn is reported only as its transition completes, and nothing changes before, is
-// the device's own (tests/sim/device_test.cpp, on a manual clock); here, iossim's rotate turns
-// the screen of the booted app and the probe's frame follows.
-TEST(Screen, RotateTurnsTheScreenAndTheAppFollows) {
-  IossimSession s;
-  s.bootProbe();
-  const long updates = s.status()["screen_updates"].get<long>();
-  ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);
-  Lines calls = s.callbacks();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "viewWillTransitionToSize 844x390"), calls.end());
-  ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "landscape-left"); }));
-  const nlohmann::json st = s.status();
-  EXPECT_EQ(st["width_px"], 2532);
-  EXPECT_EQ(st["height_px"], 1170);
-  EXPECT_GT(st["screen_updates"].get<long>(), updates);
-  EXPECT_EQ(s.callbacks().back(), "viewDidTransitionToSize 844x390");
-  ASSERT_TRUE(waitForPresented(s, 2532, 1170));
-  expectProbeScreen(s.screenshot(), 2532, 1170, kWhite, 47 * 3, 0);
-
-  // And back.
-  ASSERT_EQ(s.iossim({"rotate", "portrait"}).exitCode, 0);
-  ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "portrait"); }));
-  EXPECT_EQ(s.callbacks().back(), "viewDidTransitionToSize 390x844");
 }
 
 // That a switch is a trait change in every state, and setting the appearance in force none, is
