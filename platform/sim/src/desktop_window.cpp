@@ -163,6 +163,11 @@ void DesktopWindow::onPointer(X11Window::Pointer pointer, double x, double y) {
     device_.request(Lifecycle::Request::Launch);
     return;
   }
+  if (pointer == P::Down && device_.touchRefusal()) {
+    // Inactive, the app takes no touch: the press reaches nothing, up to its release.
+    touches.pointerPressWithoutTouch();
+    return;
+  }
   // From fractions of the window to fractions of the screen inside its frame.
   const int m = margin();
   const double screenWidth = std::max(1, windowWidth_ - 2 * m);
