@@ -14,11 +14,14 @@ endif
 
 .PHONY: deps configure build run test clean
 
+# Plain `make` is `make run`, the README's first line.
+.DEFAULT_GOAL := run
+
 deps:
 	@scripts/install-deps test
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DSPRIG_TESTS=ON
 
 build: configure
 	cmake --build $(BUILD)
@@ -30,15 +33,17 @@ build: configure
 
 # Boots the default device, launches the app and saves its screen. Headless it shuts down at
 # once; with an X display that answers, the device stays in a window until that is closed.
-# Only what running needs is installed and built: the app and iossim.
+# Only what running needs is installed and built: the app and iossim. A folder it configures
+# leaves the tests out (SPRIG_TESTS=OFF), so that no package of theirs, there or missing, can
+# stop it; `make test` configures the same folder again with them.
 RUN_TARGETS = hello iossim
 SCREEN = $(BUILD)/screen.png
 run:
 	@echo "make run: [1/4] the packages for running (scripts/install-deps run)"
 	@scripts/install-deps run
 	@if [ -f $(BUILD)/build.ninja ]; then echo "make run: [2/4] $(BUILD)/ is configured"; \
-	else echo "make run: [2/4] configuring $(BUILD)/ (cmake)"; \
-	  cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS); fi
+	else echo "make run: [2/4] configuring $(BUILD)/ without the tests (cmake)"; \
+	  cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DSPRIG_TESTS=OFF; fi
 	@echo "make run: [3/4] building $(words $(RUN_TARGETS)) targets: $(RUN_TARGETS) (ninja)"
 	@cmake --build $(BUILD) --target $(RUN_TARGETS)
 	@if [ -n "$$DISPLAY" ] && xdpyinfo >/dev/null 2>&1; then \
@@ -61,7 +66,7 @@ test:
 	@echo "make test: [1/4] the packages for testing and running (scripts/install-deps test)"
 	@scripts/install-deps test
 	@echo "make test: [2/4] configuring $(BUILD)/ (cmake)"
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DSPRIG_TESTS=ON
 	@echo "make test: [3/4] building every target: the app, iossim, tests and benchmarks (ninja)"
 	@cmake --build $(BUILD)
 	@echo "make test: [4/4] running the tests (ctest)"

@@ -37,10 +37,12 @@ TextBox expectedTextBox(double s, int insetLeftPx, int insetTopPx) {
   const int ppem26 = static_cast<int>(0.5 + 14 * s * 78 * 64 / 72);
   const int descent26 = static_cast<int>(std::ceil(293.0 * ppem26 / 1000));
   box.baseline = box.height - (descent26 + 63) / 64;
+  box.inkCentreX = box.x + kInkCentreX * s;
+  box.inkCentreY = box.y + box.baseline + kInkCentreY * s;
   return box;
 }
 
-std::string checkGreeting(const test_support::Image& shot, const TextBox& box, Gray colours,
+std::string checkGreeting(const test_support::Image& shot, const TextBox& box, Gray colors,
                           IgnoredRows ignored) {
   std::ostringstream problems;
   int reported = 0;
@@ -50,14 +52,15 @@ std::string checkGreeting(const test_support::Image& shot, const TextBox& box, G
                << int(p.b) << "," << int(p.a) << "\n";
     }
   };
-  const int lo = std::min(colours.background, colours.foreground);
-  const int hi = std::max(colours.background, colours.foreground);
-  const test_support::Rgba bg{static_cast<std::uint8_t>(colours.background),
-                              static_cast<std::uint8_t>(colours.background),
-                              static_cast<std::uint8_t>(colours.background), 255};
+  const int lo = std::min(colors.background, colors.foreground);
+  const int hi = std::max(colors.background, colors.foreground);
+  const test_support::Rgba bg{static_cast<std::uint8_t>(colors.background),
+                              static_cast<std::uint8_t>(colors.background),
+                              static_cast<std::uint8_t>(colors.background), 255};
   int inkBelowBaseline = 0;
   int strongInkAboveBaseline = 0;
   int inkPixels = 0;
+  double inkSum = 0, inkX = 0, inkY = 0;  // the ink, and its moments about the screen's origin
   for (int y = ignored.top; y < shot.height - ignored.bottom; ++y) {
     for (int x = 0; x < shot.width; ++x) {
       const test_support::Rgba p = shot.at(x, y);
@@ -72,10 +75,13 @@ std::string checkGreeting(const test_support::Image& shot, const TextBox& box, G
         report(x, y, p, "not a blend of background and text");
         continue;
       }
-      const double ink = std::abs(p.r - colours.background) /
-                         static_cast<double>(std::abs(colours.foreground - colours.background));
+      const double ink = std::abs(p.r - colors.background) /
+                         static_cast<double>(std::abs(colors.foreground - colors.background));
       if (ink == 0) continue;
       ++inkPixels;
+      inkSum += ink;
+      inkX += ink * (x + 0.5);
+      inkY += ink * (y + 0.5);
       const int row = y - box.y;
       if (row > box.baseline) ++inkBelowBaseline;  // the row at the baseline may hold edges
       if (row == box.baseline - 1 && ink > 0.5) ++strongInkAboveBaseline;
@@ -85,6 +91,13 @@ std::string checkGreeting(const test_support::Image& shot, const TextBox& box, G
   if (inkPixels < 500) problems << "too little ink: " << inkPixels << " pixels\n";
   if (strongInkAboveBaseline == 0) problems << "no ink reaches the baseline\n";
   if (inkBelowBaseline > 0) problems << inkBelowBaseline << " ink pixels below the baseline\n";
+  if (inkSum > 0) {
+    const double dx = inkX / inkSum - box.inkCentreX, dy = inkY / inkSum - box.inkCentreY;
+    if (std::abs(dx) > kInkCentreTolerance || std::abs(dy) > kInkCentreTolerance) {
+      problems << "the text is out of place: its ink's centre is " << dx << " pixels right and "
+               << dy << " down of where it belongs\n";
+    }
+  }
   if (reported > 5) problems << "... " << reported << " wrong pixels in all\n";
   return problems.str();
 }
@@ -100,7 +113,7 @@ ExpectedScreen expectedScreen(const DeviceGeometry& device, bool landscape) {
 }
 
 std::string checkScreenshot(const test_support::Image& shot, const DeviceGeometry& device,
-                            bool landscape, Gray colours, bool ignoreSystemBars) {
+                            bool landscape, Gray colors, bool ignoreSystemBars) {
   const ExpectedScreen screen = expectedScreen(device, landscape);
   if (shot.width != screen.width || shot.height != screen.height) {
     return "the screenshot is " + std::to_string(shot.width) + " x " + std::to_string(shot.height) +
@@ -108,7 +121,7 @@ std::string checkScreenshot(const test_support::Image& shot, const DeviceGeometr
            (landscape ? "landscape" : "portrait") + " is " + std::to_string(screen.width) + " x " +
            std::to_string(screen.height) + "\n";
   }
-  return checkGreeting(shot, screen.box, colours,
+  return checkGreeting(shot, screen.box, colors,
                        ignoreSystemBars ? screen.systemBars : IgnoredRows{});
 }
 

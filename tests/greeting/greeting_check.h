@@ -22,7 +22,19 @@ constexpr Gray kLight{255, 33};
 struct TextBox {
   int x = 0, y = 0, width = 0, height = 0;
   int baseline = 0;  // rows below the box's top
+  // Where the ink's centre (the mean of the pixel centres, each weighed by its ink) must be, in
+  // the screenshot's pixels: the text moved by one pixel moves it by one pixel.
+  double inkCentreX = 0, inkCentreY = 0;
 };
+
+// The ink's centre of "Hello World!" at canvas scale 1, from the box's left edge and from the
+// baseline (up is negative). Measured on references drawn by FreeType from the font's outlines,
+// apart from the toolkit's code (greeting_check_test.cpp keeps them to it).
+constexpr double kInkCentreX = 43.96;
+constexpr double kInkCentreY = -5.053;
+// How far the ink's centre may lie from where it belongs: scan converters that agree on the
+// outlines agree on it to a tenth of a pixel, and any shift of a pixel is twice this.
+constexpr double kInkCentreTolerance = 0.5;
 
 // Safe-area insets in points.
 struct Insets {
@@ -56,8 +68,9 @@ struct IgnoredRows {
 
 // Checks the whole screenshot; returns "" when it is the greeting screen, else what is wrong.
 // Every pixel outside `box` is exactly the background; every pixel inside lies on the blend
-// from background to foreground; ink reaches the baseline and nothing is drawn below it.
-std::string checkGreeting(const test_support::Image& shot, const TextBox& box, Gray colours,
+// from background to foreground; ink reaches the baseline and nothing is drawn below it; the
+// ink's centre is within kInkCentreTolerance of the box's, in both directions.
+std::string checkGreeting(const test_support::Image& shot, const TextBox& box, Gray colors,
                           IgnoredRows ignored = {});
 
 // The screen of `device`, held in landscape or not.
@@ -73,6 +86,6 @@ ExpectedScreen expectedScreen(const DeviceGeometry& device, bool landscape);
 // Checks a screenshot of `device`: its size, then checkGreeting, leaving out the system bars'
 // rows when `ignoreSystemBars`. Returns "" or what is wrong.
 std::string checkScreenshot(const test_support::Image& shot, const DeviceGeometry& device,
-                            bool landscape, Gray colours, bool ignoreSystemBars);
+                            bool landscape, Gray colors, bool ignoreSystemBars);
 
 }  // namespace greeting_test

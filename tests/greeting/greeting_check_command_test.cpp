@@ -64,6 +64,14 @@ void shiftDown(Image& image) {
   }
 }
 
+// Everything moved one pixel right; the left column keeps its pixels.
+void shiftRight(Image& image) {
+  for (int y = 0; y < image.height; ++y) {
+    std::uint8_t* row = &image.rgba[static_cast<std::size_t>(y) * image.width * 4];
+    std::copy_backward(row, row + (image.width - 1) * 4, row + image.width * 4);
+  }
+}
+
 struct Edit {
   const char* what;
   std::function<void(Image&, const ExpectedScreen&)> apply;
@@ -105,6 +113,8 @@ const Edit kEdits[] = {
      },
      1, 1},
     {"the screen one pixel lower", [](Image& i, const ExpectedScreen&) { shiftDown(i); }, 1, 1},
+    {"the screen one pixel to the right", [](Image& i, const ExpectedScreen&) { shiftRight(i); },
+     1, 1},
 };
 
 struct ShotCase {

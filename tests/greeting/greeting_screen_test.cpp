@@ -2,12 +2,14 @@
 // appearances, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "greeting_check.h"
 #include "iossim_session.h"
+#include "test_name.h"
 
 namespace greeting_test {
 namespace {
@@ -31,13 +33,30 @@ std::vector<LaunchCase> launchCases() {
   return cases;
 }
 
+// "iPhoneSE3rdgeneration_Landscape_Dark": the device's name in letters and digits only.
 std::string caseName(const testing::TestParamInfo<LaunchCase>& info) {
-  std::string name = std::string(info.param.device.name) + "_" + info.param.orientation + "_" +
-                     info.param.appearance;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
+  std::string name = test_support::lettersAndDigits(info.param.device.name);
+  name += std::string(info.param.orientation) == "portrait" ? "_Portrait" : "_Landscape";
+  name += std::string(info.param.appearance) == "dark" ? "_Dark" : "_Light";
   return name;
+}
+
+// The screenshot with the text's box and what is around it moved by (dx, dy) pixels.
+test_support::Image withTextMoved(const test_support::Image& shot, const TextBox& box, int dx,
+                                  int dy) {
+  test_support::Image moved = shot;
+  const int margin = 8;
+  for (int y = box.y - margin; y < box.y + box.height + margin; ++y) {
+    for (int x = box.x - margin; x < box.x + box.width + margin; ++x) {
+      const test_support::Rgba p = shot.at(x, y);
+      std::uint8_t* to = &moved.rgba[(static_cast<std::size_t>(y + dy) * moved.width + x + dx) * 4];
+      to[0] = p.r;
+      to[1] = p.g;
+      to[2] = p.b;
+      to[3] = p.a;
+    }
+  }
+  return moved;
 }
 
 class GreetingAtLaunch : public testing::TestWithParam<LaunchCase> {};
@@ -57,6 +76,14 @@ TEST_P(GreetingAtLaunch, ShowsExactlyTheGreeting) {
   const bool dark = std::string(c.appearance) == "dark";
   EXPECT_EQ(checkGreeting(shot, box, dark ? kDark : kLight), "");
   EXPECT_EQ(shot.width > shot.height, landscape);
+  // The layout fixes every pixel: the text one pixel off in any direction is not the greeting.
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (dx == 0 && dy == 0) continue;
+      EXPECT_NE(checkGreeting(withTextMoved(shot, box, dx, dy), box, dark ? kDark : kLight), "")
+          << "moved by (" << dx << ", " << dy << ")";
+    }
+  }
 
   const nlohmann::json status = session.status();
   EXPECT_EQ(status["frames"], 1) << "one frame at launch, then nothing until something changes";

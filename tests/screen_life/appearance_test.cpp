@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ForcedCase{"FileLight", R"({"theme": "light"})", nullptr, "light", "dark", kLight, kLight},
         ForcedCase{"VariableLight", nullptr, "light", "light", "dark", kLight, kLight},
-        ForcedCase{"VariableDarkOnLightSystem", nullptr, "dark", "light", "light", kDark, kDark},
+        ForcedCase{"VariableDarkOnLightSystem", nullptr, "dark", "dark", "light", kDark, kDark},
         ForcedCase{"VariableOverridesFile", R"({"theme": "dark"})", "light", "dark", "light",
                    kLight, kLight},
         ForcedCase{"EmptyVariableFallsBackToFile", R"({"theme": "dark"})", "", "light", "dark",

@@ -24,20 +24,25 @@ void HelloSession::run(const std::vector<std::string>& args) const {
 
 int HelloSession::frames() const { return status().value("frames", -1); }
 
-int HelloSession::waitForFrameAfter(int before) const {
+int HelloSession::waitForFrameAfter(int before, std::source_location where) const {
   int now = before;
-  waitUntil([&] {
-    now = frames();
-    return now > before;
-  });
+  waitUntil(
+      [&] {
+        now = frames();
+        return now > before;
+      },
+      where);
   return now;
 }
 
-bool HelloSession::waitForStatus(const std::string& key, const std::string& value) const {
-  return waitUntil([&] {
-    const nlohmann::json s = status();
-    return s.contains(key) && s[key].is_string() && s[key] == value;
-  });
+bool HelloSession::waitForStatus(const std::string& key, const std::string& value,
+                                 std::source_location where) const {
+  return waitUntil(
+      [&] {
+        const nlohmann::json s = status();
+        return s.contains(key) && s[key].is_string() && s[key] == value;
+      },
+      where);
 }
 
 std::string HelloSession::appStderr() const { return test_support::readFile(state().stderrLog()); }
@@ -55,8 +60,8 @@ greeting_test::TextBox iphone14Box(bool landscape) {
 }
 
 std::string screenIs(const HelloSession& session, const greeting_test::TextBox& box,
-                     greeting_test::Gray colours) {
-  return greeting_test::checkGreeting(session.screenshot(), box, colours);
+                     greeting_test::Gray colors) {
+  return greeting_test::checkGreeting(session.screenshot(), box, colors);
 }
 
 int linesContaining(const std::string& log, const std::string& text) {

@@ -1,6 +1,7 @@
 // The greeting app on a private simulated iPhone 14, with what the screen-life tests look at.
 #pragma once
 
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,13 @@ class HelloSession : public test_support::IossimSession {
   void run(const std::vector<std::string>& args) const;
 
   int frames() const;
-  // Waits for the frame count to pass `frames`; returns the new count (or `frames` on timeout).
-  int waitForFrameAfter(int frames) const;
-  // Waits until status' key equals the value.
-  bool waitForStatus(const std::string& key, const std::string& value) const;
+  // Waits for the frame count to pass `frames`; returns the new count. When none comes the test
+  // fails at `where` and the result is `frames`.
+  int waitForFrameAfter(int frames,
+                        std::source_location where = std::source_location::current()) const;
+  // Waits until status' key equals the value; the test fails at `where` when it never does.
+  bool waitForStatus(const std::string& key, const std::string& value,
+                     std::source_location where = std::source_location::current()) const;
 
   std::string appStderr() const;
   // A container with Documents/sprig/settings.json holding `settings`; returns its path.
@@ -30,9 +34,9 @@ class HelloSession : public test_support::IossimSession {
 // The text box on an iPhone 14 in portrait or landscape.
 greeting_test::TextBox iphone14Box(bool landscape);
 
-// "" when the screenshot is the greeting in `colours` at `box`.
+// "" when the screenshot is the greeting in `colors` at `box`.
 std::string screenIs(const HelloSession& session, const greeting_test::TextBox& box,
-                     greeting_test::Gray colours);
+                     greeting_test::Gray colors);
 
 // Error entries: lines of the app's stderr holding `text`.
 int linesContaining(const std::string& log, const std::string& text);

@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <thread>
+#include <variant>
 
 #include "hello_session.h"
+#include "sim/control_client.h"
 
 namespace screen_life_test {
 namespace {
@@ -51,6 +54,32 @@ TEST(Lifecycle, AppearanceFlippedAndBackInTheBackgroundLeavesTheRightScreen) {
   s.run({"launch"});
   s.waitForFrameAfter(frames);
   EXPECT_EQ(screenIs(s, iphone14Box(false), kDark), "");
+}
+
+// The light frame waits for the display refresh as the home request, sent right behind the
+// switch, stops it; the system turns dark again in the background. The return draws one frame,
+// the dark one: nothing left from before it. A few rounds, since the request may come too late.
+TEST(Lifecycle, AFrameWaitingAsTheAppGoesHomeIsNeverDrawn) {
+  HelloSession s;
+  s.boot({"--appearance", "dark"});
+  const sim::ControlClient device(s.state().socket());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (const sim::command::Command& request :
+         {sim::command::Command{sim::command::SetAppearance{false}},
+          sim::command::Command{sim::command::Home{}}}) {
+      ASSERT_FALSE(std::holds_alternative<sim::reply::Error>(device.request(request)));
+    }
+    ASSERT_TRUE(s.waitForStatus("state", "background"));
+    s.run({"ui", "appearance", "dark"});
+    const int frames = s.frames();
+    s.run({"launch"});
+    EXPECT_GT(s.waitForFrameAfter(frames), frames);
+    EXPECT_EQ(framesDuring(s, 300ms), 0);
+    EXPECT_EQ(s.frames(), frames + 1);
+    EXPECT_EQ(screenIs(s, iphone14Box(false), kDark), "");
+  }
+  EXPECT_EQ(s.appStderr(), "");
 }
 
 TEST(Lifecycle, ResigningActiveKeepsDrawing) {

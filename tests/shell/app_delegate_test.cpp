@@ -93,5 +93,52 @@ INSTANTIATE_TEST_SUITE_P(
                                   Stage::Dead}),
     [](const testing::TestParamInfo<LifecycleCase>& info) { return info.param.name; });
 
+// Lifecycle callbacks after the launch, in order: 'r' resign active, 'b' enter the background,
+// 'a' become active, 'd' terminate; 'c' is the event loop taking the drawing context, as it does
+// on handling each stage that brings the app on screen.
+struct StayCase {
+  const char* name;
+  const char* steps;
+  bool parks;  // whether a frame the loop hands over next waits to be drawn
+  friend void PrintTo(const StayCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class StayOnScreen : public AppDelegateTest, public testing::WithParamInterface<StayCase> {};
+
+// A stay on screen begins when the app becomes visible and ends when it leaves: resigning
+// without leaving neither ends one nor begins another.
+TEST_P(StayOnScreen, FollowsTheCallbacks) {
+  system.launch(delegate);
+  system.becomeActive();
+  handover.takeContext();
+  for (const char* step = GetParam().steps; *step != '\0'; ++step) {
+    if (*step == 'r') system.resignActive();
+    if (*step == 'b') system.enterBackground();
+    if (*step == 'a') system.becomeActive();
+    if (*step == 'd') system.terminate();
+    if (*step == 'c') handover.takeContext();
+  }
+  const DrawList frame;
+  test::HandedOverFrame handedOver(handover, frame);
+  if (GetParam().parks) {
+    EXPECT_TRUE(test::waitUntilParked(handover));
+  } else {
+    EXPECT_TRUE(handedOver.returned());
+    EXPECT_EQ(handover.parked(), nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StayOnScreen,
+                         testing::Values(StayCase{"Active", "", true},
+                                         StayCase{"Resigned", "r", true},
+                                         StayCase{"ResignedAndActiveAgain", "ra", true},
+                                         StayCase{"InTheBackground", "rb", false},
+                                         StayCase{"BackBeforeTheLoopHandledIt", "rba", false},
+                                         StayCase{"BackAndHandled", "rbac", true},
+                                         StayCase{"TerminatedWhileActive", "d", false}),
+                         [](const testing::TestParamInfo<StayCase>& info) {
+                           return info.param.name;
+                         });
+
 }  // namespace
 }  // namespace sprig::ios_shell

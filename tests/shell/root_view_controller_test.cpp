@@ -1,13 +1,16 @@
 // The shell's root view controller on the null platform, after a launch: rotation, trait
 // changes and touches as events, and the display refresh that draws and presents exactly the
 // frames the event loop hands over.
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app_delegate.h"
+#include "error_capture.h"
 #include "null_platform.h"
 #include "offscreen_gl.h"
 #include "shell_harness.h"
@@ -18,13 +21,15 @@ namespace {
 using null_ios::NullApplication;
 using std::chrono::milliseconds;
 
-// Launched and active, with what the launch posted already taken.
+// Launched and active, with what the launch posted already taken, and the drawing context
+// taken as the event loop takes it when it handles the stage that brought the app on screen.
 class LaunchedShell : public testing::Test {
  protected:
   LaunchedShell() {
     system.launch(delegate);
     system.becomeActive();
     loop.events.clear();
+    handover.takeContext();
   }
 
   NullApplication& system = NullApplication::install();
@@ -123,27 +128,79 @@ TEST_F(DisplayRefresh, ARefusedPresentStillReleasesTheLoop) {
   EXPECT_EQ(system.view.presents, 1);
 }
 
-// A frame handed over just as the app leaves waits for the return, and is presented then.
-TEST_F(DisplayRefresh, AFrameHandedOverInTheBackgroundIsPresentedOnReturn) {
-  system.resignActive();
-  system.enterBackground();
+// A frame handed over just as the display refresh stops is dropped as the app enters the
+// background, and the loop goes on; the return draws nothing until the loop, having handled the
+// return, hands over a frame of its own.
+TEST_F(DisplayRefresh, AFrameWaitingAsTheAppLeavesIsDroppedAndNotDrawnOnReturn) {
   const DrawList frame = frameOf({200, 100, 50, 255});
   test::HandedOverFrame handedOver(handover, frame);
   ASSERT_TRUE(test::waitUntilParked(handover));
-  system.refresh();  // the system refreshes no GL view in the background
-  EXPECT_FALSE(handedOver.returned(milliseconds(20)));
-  EXPECT_EQ(system.view.presents, 0);
+  system.resignActive();
+  EXPECT_EQ(handover.parked(), &frame) << "an inactive app is still on screen";
+  system.enterBackground();
+  EXPECT_TRUE(handedOver.returned());
+  EXPECT_EQ(handover.parked(), nullptr);
+
   system.becomeActive();
   system.refresh();
-  EXPECT_TRUE(handedOver.returned());
+  EXPECT_EQ(system.view.presents, 0);
+  EXPECT_EQ(gl.pixel(0, 0), untouched);
+
+  handover.takeContext();
+  const DrawList fresh = frameOf({0, 20, 0, 255});
+  test::HandedOverFrame freshOver(handover, fresh);
+  ASSERT_TRUE(test::waitUntilParked(handover));
+  system.refresh();
+  EXPECT_TRUE(freshOver.returned());
   EXPECT_EQ(system.view.presents, 1);
-  EXPECT_EQ(gl.pixel(0, 0), (std::array<int, 4>{200, 100, 50, 255}));
+  EXPECT_EQ(gl.pixel(0, 0), (std::array<int, 4>{0, 20, 0, 255}));
+}
+
+// What a dropped frame released is deleted with the next frame drawn: leaving the screen costs
+// no texture.
+TEST_F(DisplayRefresh, TexturesReleasedByADroppedFrameAreDeletedWithTheNextOne) {
+  auto image = std::make_shared<Image>();
+  image->width = 1;
+  image->height = 1;
+  image->rgba = {255, 255, 255, 255};
+  DrawList first = frameOf({10, 0, 0, 255});
+  first.uploads.push_back({1, image});
+  first.quads.push_back({1, {0, 0, 1, 1}});
+  {
+    test::HandedOverFrame handedOver(handover, first);
+    ASSERT_TRUE(test::waitUntilParked(handover));
+    system.refresh();
+    ASSERT_TRUE(handedOver.returned());
+  }
+  GLint texture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+  ASSERT_TRUE(glIsTexture(static_cast<GLuint>(texture)));
+
+  DrawList releasing = frameOf({20, 0, 0, 255});
+  releasing.releases = {1};
+  {
+    test::HandedOverFrame handedOver(handover, releasing);
+    ASSERT_TRUE(test::waitUntilParked(handover));
+    system.resignActive();
+    system.enterBackground();
+    ASSERT_TRUE(handedOver.returned());
+  }
+  system.becomeActive();
+  handover.takeContext();
+  EXPECT_TRUE(glIsTexture(static_cast<GLuint>(texture))) << "no GL in the background";
+
+  const DrawList next = frameOf({0, 30, 0, 255});
+  test::HandedOverFrame handedOver(handover, next);
+  ASSERT_TRUE(test::waitUntilParked(handover));
+  system.refresh();
+  EXPECT_TRUE(handedOver.returned());
+  EXPECT_FALSE(glIsTexture(static_cast<GLuint>(texture)));
 }
 
 // Without a current GL context the renderer cannot even compile its program: that is logged
 // once, nothing is ever presented, and every frame still lets the loop go on.
 TEST_F(LaunchedShell, ARendererThatFailsLogsOnceAndStillReleasesEveryFrame) {
-  test::CapturedErrors errors;
+  test_support::ErrorCapture errors;
   const DrawList frame;
   for (int i = 0; i < 2; ++i) {
     test::HandedOverFrame handedOver(handover, frame);

@@ -1,6 +1,6 @@
 // What the shell's tests drive it with besides the null platform: an event loop that keeps what
 // is posted to it, a frame handed over from a thread of its own as the event loop does it,
-// captured error entries, and readable failures for the events.
+// and readable failures for the events. (Error entries: test_support::ErrorCapture.)
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "error_log.h"
 #include "frame_handover.h"
 #include "runtime.h"
 
@@ -25,17 +24,6 @@ class RecordingEventLoop final : public EventLoop {
   void stop() override {}
 
   std::vector<Event> events;
-};
-
-// The toolkit's error entries, captured for the life of the object.
-struct CapturedErrors {
-  CapturedErrors() {
-    setErrorSink([this](std::string_view entry) { entries.emplace_back(entry); });
-  }
-  ~CapturedErrors() { setErrorSink({}); }
-  CapturedErrors(const CapturedErrors&) = delete;
-  CapturedErrors& operator=(const CapturedErrors&) = delete;
-  std::vector<std::string> entries;
 };
 
 // present(frame) on a thread of its own. A frame still waiting when this is destroyed is

@@ -21,6 +21,7 @@
 #include "probe_app.h"
 #include "sim/control_client.h"
 #include "sim/device_config.h"
+#include "wait_until.h"
 
 namespace sim::test {
 namespace {
@@ -96,23 +97,22 @@ DeviceProcess::~DeviceProcess() {
 }
 
 void DeviceProcess::waitForSocket() {
-  const auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline) {
-    int fd = connectTo(socket_);
-    if (fd >= 0) {
-      close(fd);
-      return;
-    }
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      exited_ = true;
-      exitStatus_ = status;
-      ADD_FAILURE() << "the device ended before serving its socket:\n" << console();
-      return;
-    }
-    usleep(5000);
-  }
-  ADD_FAILURE() << "the device never served its socket";
+  test_support::waitUntil(
+      [&] {
+        if (const int fd = connectTo(socket_); fd >= 0) {
+          close(fd);
+          return true;
+        }
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+          exited_ = true;
+          exitStatus_ = status;
+          ADD_FAILURE() << "the device ended before serving its socket:\n" << console();
+          return true;
+        }
+        return false;
+      },
+      kPatience);
 }
 
 Reply DeviceProcess::send(const std::string& raw, bool shut) const {
@@ -128,16 +128,18 @@ nlohmann::json DeviceProcess::status() const {
   return nlohmann::json::parse(r.line.substr(3));
 }
 
-nlohmann::json DeviceProcess::waitForStatus(
-    const std::function<bool(const nlohmann::json&)>& done) const {
-  const auto deadline = Clock::now() + kPatience;
+nlohmann::json DeviceProcess::waitForStatus(const std::function<bool(const nlohmann::json&)>& done,
+                                            std::source_location where) const {
   nlohmann::json s;
-  while (Clock::now() < deadline) {
-    s = status();
-    if (s.empty() || done(s)) return s;
-    usleep(5000);
+  if (!test_support::waitUntil(
+          [&] {
+            s = status();
+            return s.empty() || done(s);
+          },
+          kPatience, where)) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "the device never reached the awaited state; last status " << s.dump();
   }
-  ADD_FAILURE() << "the device never reached the awaited state; last status " << s.dump();
   return s;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <source_location>
 #include <string>
 #include <thread>
 
@@ -31,8 +32,10 @@ class DeviceProcess {
   Reply send(const std::string& raw, bool shut = false) const;
   Reply request(const std::string& line) const { return send(line + "\n"); }
   nlohmann::json status() const;
-  // Polls the status until `done` holds; fails the test if the device ends first.
-  nlohmann::json waitForStatus(const std::function<bool(const nlohmann::json&)>& done) const;
+  // Polls the status until `done` holds; fails the test, at `where`, if the device ends first or
+  // its time runs out.
+  nlohmann::json waitForStatus(const std::function<bool(const nlohmann::json&)>& done,
+                               std::source_location where = std::source_location::current()) const;
 
   // The child's wait status once it has ended; the console is complete from then on.
   int waitForExit();

@@ -116,13 +116,4 @@ std::vector<std::string> IossimSession::callbacks() const {
   return lines;
 }
 
-bool IossimSession::waitUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
-
 }  // namespace test_support

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "run_program.h"
 #include "scratch_folder.h"
 #include "state_folder_paths.h"
+#include "wait_until.h"
 
 namespace test_support {
 
@@ -46,8 +48,11 @@ class IossimSession {
   // Only the lines that report a system callback, in order.
   std::vector<std::string> callbacks() const;
 
-  // Polls `condition` until it holds (true) or 10 s pass (false).
-  static bool waitUntil(const std::function<bool()>& condition);
+  // test_support::waitUntil, with its patience.
+  static bool waitUntil(const std::function<bool()>& condition,
+                        std::source_location where = std::source_location::current()) {
+    return test_support::waitUntil(condition, kWaitPatience, where);
+  }
 
   const std::string& home() const { return state_.folder(); }
   const std::string& work() const { return work_.path(); }

@@ -83,7 +83,7 @@ TEST(Render, DescendersReachBelowTheBaselineInsideTheImage) {
   }
 }
 
-TEST(Render, CoverageIsStoredPremultipliedInTheColour) {
+TEST(Render, CoverageIsStoredPremultipliedInTheColor) {
   TextEngine engine;
   const Image coverage = engine.render("Hello World!", kTextSize, TextStyle::Regular, 2, kWhite);
   for (const Color color : {Color{33, 33, 33, 255}, Color{200, 100, 50, 128}, Color{255, 0, 7, 1},

@@ -5,6 +5,7 @@
 
 #include "frame_requests.h"
 #include "greeting_screen.h"
+#include "test_name.h"
 
 namespace sprig::test {
 namespace {
@@ -81,7 +82,10 @@ TEST_P(IgnoredUpdate, ChangesNothingAtAll) {
   EXPECT_EQ(screen.presenter.frames.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, IgnoredUpdate, testing::Values(0, -1, -2147483647 - 1));
+INSTANTIATE_TEST_SUITE_P(Widths, IgnoredUpdate, testing::Values(0, -1, -2147483647 - 1),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Width" + test_support::numberInName(info.param);
+                         });
 
 TEST(Frames, TouchesChangeNothing) {
   GreetingScreen screen;

@@ -35,12 +35,15 @@ class ManualClock final : public Clock {
 class RecordingPresenter final : public FramePresenter {
  public:
   explicit RecordingPresenter(const Clock& clock) : clock_(clock) {}
+  void takeContext() override { contexts.push_back(frames.size()); }
   void present(const DrawList& frame) override {
     frames.push_back(frame);
     times.push_back(clock_.now());
   }
   std::vector<DrawList> frames;
   std::vector<nanoseconds> times;
+  // For each context taken, how many frames had been presented before it.
+  std::vector<std::size_t> contexts;
 
  private:
   const Clock& clock_;

@@ -6,6 +6,7 @@
 #include "frame_requests.h"
 #include "greeting_screen.h"
 #include "screen_geometry.h"
+#include "test_name.h"
 
 namespace sprig::test {
 namespace {
@@ -28,7 +29,10 @@ INSTANTIATE_TEST_SUITE_P(Table, CanvasScale,
                                          DensityCase{339.99f, 2}, DensityCase{340, 2.5f},
                                          DensityCase{449.99f, 2.5f}, DensityCase{450, 3},
                                          DensityCase{489, 3}, DensityCase{-5, 2},
-                                         DensityCase{NAN, 2}, DensityCase{INFINITY, 3}));
+                                         DensityCase{NAN, 2}, DensityCase{INFINITY, 3}),
+                         [](const testing::TestParamInfo<DensityCase>& info) {
+                           return "Density" + test_support::numberInName(info.param.density);
+                         });
 
 struct ScreenCase {
   float base;
@@ -52,7 +56,11 @@ TEST_P(ScaleFromUpdates, ComesFromPixelsPerPoint) {
 INSTANTIATE_TEST_SUITE_P(Table, ScaleFromUpdates,
                          testing::Values(ScreenCase{163, 1, 2}, ScreenCase{163, 2, 2},
                                          ScreenCase{163, 3, 3}, ScreenCase{132, 1, 2},
-                                         ScreenCase{132, 2, 2}, ScreenCase{132, 3, 2.5f}));
+                                         ScreenCase{132, 2, 2}, ScreenCase{132, 3, 2.5f}),
+                         [](const testing::TestParamInfo<ScreenCase>& info) {
+                           return "Base" + test_support::numberInName(info.param.base) + "At" +
+                                  std::to_string(info.param.screenScale) + "x";
+                         });
 
 TEST(Layout, TheIPhoneCase) {
   const ScreenUpdate update = iphoneUpdate(false);
@@ -112,7 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Table, SnapToPixels,
                          testing::Values(SnapCase{0.25f, 2, 1}, SnapCase{0.75f, 2, 2},
                                          SnapCase{-0.25f, 2, -1}, SnapCase{0.5f, 3, 2},
                                          SnapCase{0.1f, 3, 0}, SnapCase{1.4f, 2, 3},
-                                         SnapCase{59, 3, 177}, SnapCase{0, 2.5f, 0}));
+                                         SnapCase{59, 3, 177}, SnapCase{0, 2.5f, 0}),
+                         [](const testing::TestParamInfo<SnapCase>& info) {
+                           return "Units" + test_support::numberInName(info.param.units) +
+                                  "AtScale" + test_support::numberInName(info.param.scale);
+                         });
 
 // Insets are whole pixels, so the text stays on whole pixels at a fractional scale too.
 TEST(Layout, OddInsetsAtAFractionalScaleLandOnWholePixels) {
@@ -150,39 +162,97 @@ TEST(Layout, ASafeAreaSmallerThanTheLabelNeitherClipsNorMovesTheText) {
   EXPECT_EQ(screen.presenter.frames.back().quads.at(0).dst, (PixelRect{36, 36, 263, 62}));
 }
 
-// Only a new frame size or minimum size lays out again; new insets alone wait for one.
-TEST(Layout, RelayoutOnlyWhenTheFrameOrTheMinimumSizeChanges) {
+// A 2x square screen of 500 x 500 points whose insets move with the orientation: turning it
+// leaves the frame size as it was, and changes only the safe area.
+ScreenUpdate squareUpdate(Orientation orientation) {
+  ScreenUpdate update;
+  update.widthPx = 1000;
+  update.heightPx = 1000;
+  update.widthPt = 500;
+  update.heightPt = 500;
+  update.pixelsPerPoint = 163.0f * 2 / 72;
+  update.orientation = orientation;
+  if (orientation == Orientation::Landscape) {
+    update.insetLeftPx = 88;
+    update.insetRightPx = 88;
+  } else {
+    update.insetTopPx = 88;
+  }
+  update.insetBottomPx = 42;
+  return update;
+}
+
+ScreenUpdate iphoneLandscapeUpdate() {
+  ScreenUpdate update = iphoneUpdate(false, false);
+  std::swap(update.widthPx, update.heightPx);
+  std::swap(update.widthPt, update.heightPt);
+  update.orientation = Orientation::Landscape;
+  update.insetLeftPx = 141;
+  update.insetRightPx = 141;
+  update.insetBottomPx = 63;
+  return update;
+}
+
+struct RelayoutCase {
+  std::string name;
+  ScreenUpdate before, after;
+  PixelRect textBefore, textAfter;  // where the text image is drawn
+  Size labelAfter;
+  friend void PrintTo(const RelayoutCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class Relayout : public testing::TestWithParam<RelayoutCase> {};
+
+// Every update that moves the safe area lays the content out again, the text 12 units inside
+// the new safe area's top-left corner, whether the frame size changed or not.
+TEST_P(Relayout, PutsTheTextInsideTheNewSafeArea) {
+  const RelayoutCase& c = GetParam();
   GreetingScreen screen;
   screen.start();
-  screen.launch(false);
-  ASSERT_EQ(screen.presenter.frames.back().quads.at(0).dst.y, 177);
-
+  screen.send(StageEvent{Stage::Alive});
+  screen.send(c.before);
+  screen.send(StageEvent{Stage::Focused});
   screen.clock.advance(milliseconds(100));
-  screen.send(iphoneUpdate(false, false));
-  ASSERT_EQ(screen.presenter.frames.size(), 2u);
-  EXPECT_EQ(screen.presenter.frames.back().quads.at(0).dst.y, 177) << "laid out again";
-
-  screen.clock.advance(milliseconds(100));
-  screen.label.setText("Hello World!!");
   screen.step();
-  ASSERT_EQ(screen.presenter.frames.size(), 3u);
-  EXPECT_EQ(screen.presenter.frames.back().quads.at(0).dst.y, 36) << "not laid out again";
+  ASSERT_EQ(screen.presenter.frames.size(), 1u);
+  EXPECT_EQ(screen.presenter.frames[0].quads.at(0).dst, c.textBefore);
 
-  ScreenUpdate landscape = iphoneUpdate(false, false);
-  std::swap(landscape.widthPx, landscape.heightPx);
-  landscape.orientation = Orientation::Landscape;
-  landscape.insetLeftPx = 141;
-  landscape.insetRightPx = 141;
-  landscape.insetBottomPx = 63;
   screen.clock.advance(milliseconds(100));
-  screen.send(landscape);
-  ASSERT_EQ(screen.presenter.frames.size(), 4u);
-  const DrawList& frame = screen.presenter.frames.back();
-  EXPECT_EQ(frame.widthPx, 2532);
-  EXPECT_EQ(frame.quads.at(0).dst.x, 141 + 36);
-  EXPECT_EQ(frame.quads.at(0).dst.y, 36);
-  EXPECT_EQ(screen.label.size(), (Size{(2532.0f - 282) / 3 - 8, (1170.0f - 63) / 3 - 8}));
+  screen.send(c.after);
+  ASSERT_EQ(screen.presenter.frames.size(), 2u);
+  const DrawList& frame = screen.presenter.frames[1];
+  EXPECT_EQ(frame.widthPx, c.after.widthPx);
+  EXPECT_EQ(frame.quads.at(0).dst, c.textAfter);
+  EXPECT_EQ(screen.label.size(), c.labelAfter);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Relayout,
+    testing::Values(RelayoutCase{"SquareScreenTurnedToLandscape",
+                                 squareUpdate(Orientation::Portrait),
+                                 squareUpdate(Orientation::Landscape),
+                                 {24, 112, 175, 41},
+                                 {112, 24, 175, 41},
+                                 {(1000.0f - 176) / 2 - 8, (1000.0f - 42) / 2 - 8}},
+                    RelayoutCase{"SquareScreenTurnedToPortrait",
+                                 squareUpdate(Orientation::Landscape),
+                                 squareUpdate(Orientation::Portrait),
+                                 {112, 24, 175, 41},
+                                 {24, 112, 175, 41},
+                                 {500 - 8, (1000.0f - 130) / 2 - 8}},
+                    RelayoutCase{"InsetsGoneAlone",
+                                 iphoneUpdate(false),
+                                 iphoneUpdate(false, false),
+                                 {36, 177, 263, 62},
+                                 {36, 36, 263, 62},
+                                 {390 - 8, 844 - 8}},
+                    RelayoutCase{"PhoneTurnedToLandscape",
+                                 iphoneUpdate(false),
+                                 iphoneLandscapeUpdate(),
+                                 {36, 177, 263, 62},
+                                 {141 + 36, 36, 263, 62},
+                                 {(2532.0f - 282) / 3 - 8, (1170.0f - 63) / 3 - 8}}),
+    [](const testing::TestParamInfo<RelayoutCase>& info) { return info.param.name; });
 
 TEST(Layout, AnEmptyLabelDrawsNothing) {
   GreetingScreen screen;

@@ -1,6 +1,7 @@
 // Lifecycle stages and what each change does to drawing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "frame_requests.h"
@@ -18,6 +19,7 @@ struct StageCase {
   Stage finalStage;
   bool drawing;
   std::size_t frames;  // one for every crossing into Visible
+  friend void PrintTo(const StageCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StageTable : public testing::TestWithParam<StageCase> {};
@@ -31,6 +33,10 @@ TEST_P(StageTable, SetsTheStageAndDrawsOnEachCrossingIntoVisible) {
   EXPECT_EQ(screen.loop().stage(), c.finalStage);
   EXPECT_EQ(screen.loop().hasDrawingContext(), c.drawing);
   EXPECT_EQ(screen.presenter.frames.size(), c.frames);
+  // The drawing context is taken on each crossing, before that crossing's frame.
+  std::vector<std::size_t> contexts;
+  for (std::size_t i = 0; i < c.frames; ++i) contexts.push_back(i);
+  EXPECT_EQ(screen.presenter.contexts, contexts);
   EXPECT_TRUE(screen.errors.entries.empty());
 }
 

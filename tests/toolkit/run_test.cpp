@@ -11,6 +11,7 @@ namespace {
 
 class FirstFramePresenter final : public FramePresenter {
  public:
+  void takeContext() override {}
   void present(const DrawList& frame) override {
     ++presented;
     if (presented == 1) first.set_value(frame);

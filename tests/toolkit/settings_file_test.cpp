@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultyCase{"BeyondADoubleUnderAnUnknownKey",
                    R"({"theme":"light","big":[-1e999999],"primary_color":"red"})",
                    "number overflow parsing '-1e999999'", Variant::Light},
-        FaultyCase{"AHundredThousandDigitNumberUnderAnUnknownKey",
+        FaultyCase{"HundredThousandDigitsUnderAnUnknownKey",
                    R"({"n":1)" + std::string(100000, '0') + R"(,"theme":"light"})",
                    "number overflow parsing '100000000000000000000000... (100001 bytes) ...",
                    Variant::Dark},

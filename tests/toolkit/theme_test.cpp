@@ -28,7 +28,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ColorCase{Variant::Light, "foreground", {0x21, 0x21, 0x21, 0xff}},
                     ColorCase{Variant::Dark, "Background", {}},
                     ColorCase{Variant::Light, "primary", {}}, ColorCase{Variant::Dark, "", {}},
-                    ColorCase{Variant::Light, "text", {}}));
+                    ColorCase{Variant::Light, "text", {}}),
+    [](const testing::TestParamInfo<ColorCase>& info) {
+      const std::string name = info.param.name.empty() ? "EmptyName" : info.param.name;
+      return std::string(info.param.variant == Variant::Dark ? "Dark_" : "Light_") + name;
+    });
 
 TEST(ThemeSizes, AreTheSameInBothVariantsAndZeroWhenUnknown) {
   for (Variant variant : {Variant::Dark, Variant::Light}) {

@@ -1,18 +1,15 @@
 // The check of platform/uikit/src/app_delegate.mm with the UIKit callbacks SPRAppDelegate must
-// implement required: a callback whose name is misspelt there is reported as missing.
+// implement declared again in a class extension: clang then wants each of them defined in its
+// own @implementation, so a callback whose name is misspelt there is reported as missing. With
+// a scene manifest, UIKit sends the application delegate no activation, deactivation,
+// background or foreground callbacks: those are the scene delegate's.
 #include "app_delegate.h"
 
-@protocol SPRAppDelegateCallbacks
-- (BOOL)application:(UIApplication*)application
-    didFinishLaunchingWithOptions:(NSDictionary<UIApplicationLaunchOptionsKey, id>*)launchOptions;
-- (void)applicationDidBecomeActive:(UIApplication*)application;
-- (void)applicationWillResignActive:(UIApplication*)application;
-- (void)applicationDidEnterBackground:(UIApplication*)application;
-- (void)applicationWillEnterForeground:(UIApplication*)application;
+@interface SPRAppDelegate ()
+- (UISceneConfiguration*)application:(UIApplication*)application
+    configurationForConnectingSceneSession:(UISceneSession*)connectingSceneSession
+                                   options:(UISceneConnectionOptions*)options;
 - (void)applicationWillTerminate:(UIApplication*)application;
-@end
-
-@interface SPRAppDelegate () <SPRAppDelegateCallbacks>
 @end
 
 #include "app_delegate.mm"

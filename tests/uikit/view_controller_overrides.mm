@@ -1,9 +1,10 @@
 // The check of platform/uikit/src/view_controller.mm with the UIViewController methods
-// SPRViewController must override required: an override whose name is misspelt there is
-// reported as missing.
+// SPRViewController must override declared again in a class extension: clang then wants each
+// of them defined in SPRViewController's own @implementation, so an override whose name is
+// misspelt there is reported as missing (gl_view_overrides.mm says why not a protocol).
 #include "view_controller.h"
 
-@protocol SPRViewControllerOverrides
+@interface SPRViewController ()
 - (void)loadView;
 - (void)viewDidLoad;
 - (void)viewWillTransitionToSize:(CGSize)size
@@ -13,9 +14,6 @@
 - (void)touchesMoved:(NSSet<UITouch*>*)touches withEvent:(UIEvent*)event;
 - (void)touchesEnded:(NSSet<UITouch*>*)touches withEvent:(UIEvent*)event;
 - (void)touchesCancelled:(NSSet<UITouch*>*)touches withEvent:(UIEvent*)event;
-@end
-
-@interface SPRViewController () <SPRViewControllerOverrides>
 @end
 
 #include "view_controller.mm"

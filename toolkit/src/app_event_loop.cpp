@@ -84,6 +84,8 @@ void AppEventLoop::handle(const StageEvent& event) {
   stage_ = event.stage;
   // Crossing Focused either way changes nothing on screen.
   if (!wasVisible && isVisible(stage_)) {
+    // First: the presenter shows no frame composed before this stage was handled.
+    if (presenter_ != nullptr) presenter_->takeContext();
     // Asked for before the refresh asks for one of its own, which waits out the interval.
     requests_.requestNow(clock_->now());
     refreshShownContent();

@@ -21,11 +21,15 @@ class Clock {
 };
 const Clock& steadyClock();
 
-// The shell's half of a frame. present() runs on the event-loop thread: it hands the list to
-// the thread that draws, and returns once the frame has been executed and presented.
+// The shell's half of a frame; both calls run on the event-loop thread.
 class FramePresenter {
  public:
   virtual ~FramePresenter() = default;
+  // The app has come on screen: called as the loop handles each change of stage into Visible,
+  // before any frame of that stay on screen. Frames of an earlier stay are never shown after it.
+  virtual void takeContext() = 0;
+  // Hands the list to the thread that draws, and returns once the frame has been executed and
+  // presented, or dropped because the app left the screen.
   virtual void present(const DrawList& frame) = 0;
 };
 

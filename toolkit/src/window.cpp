@@ -36,8 +36,8 @@ void Window::applyTheme() {
 }
 
 void Window::layoutIfChanged(Size frame, Rect safeArea) {
-  const LaidOut now{frame, content_->minSize()};
-  if (laidOut_ && laidOut_->frame == now.frame && laidOut_->minSize == now.minSize) return;
+  const LaidOut now{frame, content_->minSize(), safeArea};
+  if (laidOut_ == now) return;
   laidOut_ = now;
   const float padding = theme().size(theme_name::kPadding);
   content_->move({safeArea.origin.x + padding, safeArea.origin.y + padding});

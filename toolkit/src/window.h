@@ -36,8 +36,9 @@ class Window final : public WidgetHost {
   void applyTheme();
   void refreshContent() { content_->refresh(); }
 
-  // Lays the content out into `safeArea`, inset by the padding, but only when its minimum size
-  // or the frame size changed since the last time. The window never grows to fit the content.
+  // Lays the content out into `safeArea`, inset by the padding, but only when its minimum size,
+  // the frame size or the safe area changed since the last time. The window never grows to fit
+  // the content.
   void layoutIfChanged(Size frame, Rect safeArea);
 
   // Textures of content that left the window wait here for the next frame to release them.
@@ -49,8 +50,12 @@ class Window final : public WidgetHost {
   void widgetRefreshed(Widget& widget) override;
 
  private:
+  // What the content was last laid out for. A rotation of a square screen keeps the frame size
+  // and moves only the safe area.
   struct LaidOut {
     Size frame, minSize;
+    Rect safeArea;
+    friend bool operator==(const LaidOut&, const LaidOut&) = default;
   };
 
   App& app_;

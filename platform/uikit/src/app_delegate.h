@@ -1,16 +1,25 @@
 // The application delegate UIApplicationMain makes, and ios::applicationMain, which starts it.
 //
-// Each UIKit lifecycle callback is forwarded to the ios::ApplicationDelegate handed to
-// applicationMain. The app has no scene manifest, so these are the callbacks iOS delivers:
-// launch, became active, will resign active, entered background, will enter foreground (which
-// the interface has no callback for) and will terminate. Between entering the background and
-// returning to the foreground the display refresh is paused, so that no GL call is made in the
-// background.
+// The app adopts the scene lifecycle (app/Info.plist has a UIApplicationSceneManifest): the
+// application delegate names the scene delegate's class for each scene session that connects
+// and forwards the termination; the launch, activation, deactivation, background and
+// foreground come through the scene's delegate (SPRSceneDelegate). Both hand UIKit's calls to
+// the one uikit::Lifecycle of the app, which forwards them to the ios::ApplicationDelegate
+// handed to applicationMain.
 //
 // Main thread only.
 #pragma once
 
 #import <UIKit/UIKit.h>
 
+#include "lifecycle.h"
+
 @interface SPRAppDelegate : UIResponder <UIApplicationDelegate>
 @end
+
+namespace uikit {
+
+// The app's lifecycle, made by ios::applicationMain before UIKit makes either delegate.
+Lifecycle& appLifecycle();
+
+}  // namespace uikit

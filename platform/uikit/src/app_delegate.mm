@@ -7,50 +7,45 @@
 #include <memory>
 
 #include "application.h"
+#include "scene_delegate.h"
 
 namespace {
 
-// Handed over by applicationMain before UIKit makes the delegate object; never destroyed.
-ios::ApplicationDelegate* forwarded = nullptr;
+// Made by applicationMain before UIKit makes the delegate objects; never destroyed.
+uikit::Lifecycle* lifecycle = nullptr;
 
 }  // namespace
 
 @implementation SPRAppDelegate
 
-- (BOOL)application:(UIApplication*)application
-    didFinishLaunchingWithOptions:(NSDictionary<UIApplicationLaunchOptionsKey, id>*)launchOptions {
-  forwarded->didFinishLaunching();
-  return YES;
-}
-
-- (void)applicationDidBecomeActive:(UIApplication*)application {
-  forwarded->didBecomeActive();
-}
-
-- (void)applicationWillResignActive:(UIApplication*)application {
-  forwarded->willResignActive();
-}
-
-- (void)applicationDidEnterBackground:(UIApplication*)application {
-  // iOS ends an app that submits GL work in the background: the refresh stops first.
-  uikit::Application::instance().setDisplayRefreshPaused(true);
-  forwarded->didEnterBackground();
-}
-
-- (void)applicationWillEnterForeground:(UIApplication*)application {
-  uikit::Application::instance().setDisplayRefreshPaused(false);
+// Every scene of the app is a window scene of the application role, with our scene delegate.
+// The configuration needs no name: none is looked up in Info.plist.
+- (UISceneConfiguration*)application:(UIApplication*)application
+    configurationForConnectingSceneSession:(UISceneSession*)connectingSceneSession
+                                   options:(UISceneConnectionOptions*)options {
+  UISceneConfiguration* configuration =
+      [[UISceneConfiguration alloc] initWithName:nil sessionRole:connectingSceneSession.role];
+  configuration.delegateClass = [SPRSceneDelegate class];
+  return configuration;
 }
 
 - (void)applicationWillTerminate:(UIApplication*)application {
-  forwarded->willTerminate();
+  lifecycle->applicationWillTerminate();
 }
 
 @end
 
+namespace uikit {
+
+Lifecycle& appLifecycle() { return *lifecycle; }
+
+}  // namespace uikit
+
 namespace ios {
 
 void applicationMain(std::unique_ptr<ApplicationDelegate> delegate) {
-  forwarded = delegate ? delegate.release() : new ApplicationDelegate;
+  ApplicationDelegate* forwarded = delegate ? delegate.release() : new ApplicationDelegate;
+  lifecycle = new uikit::Lifecycle(*forwarded, uikit::Application::instance());
   NSString* delegateClassName;
   @autoreleasepool {
     delegateClassName = NSStringFromClass([SPRAppDelegate class]);

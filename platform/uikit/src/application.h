@@ -1,5 +1,6 @@
-// ios::Application on UIApplication.sharedApplication: the app's windows, the main screen, the
-// interface orientation of the window scene and the notification centre.
+// ios::Application on UIApplication.sharedApplication: the app's windows, made on the window
+// scene connected now, the main screen, the scene's interface orientation and the notification
+// centre. It is also what the lifecycle stops and resumes: the display refresh of every window.
 //
 // Main thread only. Made on first use and never destroyed, as the app's threads may still hold
 // it while the process ends.
@@ -10,13 +11,16 @@
 #include <memory>
 #include <vector>
 
+#include "lifecycle.h"
 #include "notification_center.h"
 #include "screen.h"
 #include "window.h"
 
+@class UIWindowScene;
+
 namespace uikit {
 
-class Application final : public ios::Application {
+class Application final : public ios::Application, public DisplayRefresh {
  public:
   static Application& instance();
 
@@ -27,12 +31,23 @@ class Application final : public ios::Application {
   ios::InterfaceOrientation interfaceOrientation() const override;
   ios::UserNotificationCenter& notificationCenter() override { return notificationCenter_; }
 
-  // Pauses (true) or resumes (false) the display refresh of every window's drawing view.
-  void setDisplayRefreshPaused(bool paused);
+  // The window scene that connected: windows are made on it from now on, and those made
+  // before move to it (shown again if they had been shown).
+  void connectScene(UIWindowScene* scene);
+  // The scene went away: the windows wait, sceneless, for the next one.
+  void disconnectScene();
+
+  // Every window's drawing view, those made later too.
+  void stop() override;
+  void resume() override;
 
  private:
   Application() = default;
+  void setDisplayRefreshPaused(bool paused);
 
+  __weak UIWindowScene* scene_;
+  // Until the app first enters the foreground, nothing is drawn.
+  bool displayRefreshPaused_ = true;
   std::vector<std::unique_ptr<Window>> windows_;
   Screen screen_;
   NotificationCenter notificationCenter_;

@@ -45,7 +45,7 @@ ios::ApplicationState Application::state() const {
 }
 
 ios::Window& Application::createWindow() {
-  windows_.push_back(std::make_unique<Window>());
+  windows_.push_back(std::make_unique<Window>(scene_, displayRefreshPaused_));
   return *windows_.back();
 }
 
@@ -57,22 +57,33 @@ ios::Window* Application::keyWindow() const {
 }
 
 ios::InterfaceOrientation Application::interfaceOrientation() const {
-  // The scene of the app's windows; before there is a window, the one the system connected
-  // (without a scene manifest an app has exactly one).
+  // The scene of the app's windows; before there is a window, the one that connected.
   for (const std::unique_ptr<Window>& window : windows_) {
     if (UIWindowScene* scene = window->uiWindow().windowScene) {
       return toOrientation(scene.interfaceOrientation);
     }
   }
-  for (UIScene* scene in UIApplication.sharedApplication.connectedScenes) {
-    if ([scene isKindOfClass:[UIWindowScene class]]) {
-      return toOrientation(((UIWindowScene*)scene).interfaceOrientation);
-    }
-  }
-  return ios::InterfaceOrientation::Unknown;
+  UIWindowScene* scene = scene_;
+  return scene != nil ? toOrientation(scene.interfaceOrientation)
+                      : ios::InterfaceOrientation::Unknown;
 }
 
+void Application::connectScene(UIWindowScene* scene) {
+  scene_ = scene;
+  for (const std::unique_ptr<Window>& window : windows_) window->moveToScene(scene);
+}
+
+void Application::disconnectScene() {
+  scene_ = nil;
+  for (const std::unique_ptr<Window>& window : windows_) window->moveToScene(nil);
+}
+
+void Application::stop() { setDisplayRefreshPaused(true); }
+
+void Application::resume() { setDisplayRefreshPaused(false); }
+
 void Application::setDisplayRefreshPaused(bool paused) {
+  displayRefreshPaused_ = paused;
   for (const std::unique_ptr<Window>& window : windows_) window->setDisplayRefreshPaused(paused);
 }
 

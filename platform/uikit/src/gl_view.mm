@@ -49,6 +49,8 @@ class RefreshView final : public ios::GLView {
   GLuint _colorRenderbuffer;
   GLint _drawableWidth;
   GLint _drawableHeight;
+  // The bounds' size in points when the renderbuffer's storage was made.
+  CGSize _storageSize;
   BOOL _needsFramebuffer;
 }
 
@@ -70,8 +72,7 @@ class RefreshView final : public ios::GLView {
   _context = [[EAGLContext alloc] initWithAPI:kEAGLRenderingAPIOpenGLES2];
   if (_context == nil) fail("no OpenGL ES 2 context");
   _needsFramebuffer = YES;
-  _displayRefreshPaused =
-      UIApplication.sharedApplication.applicationState == UIApplicationStateBackground;
+  _displayRefreshPaused = YES;
   return self;
 }
 
@@ -91,12 +92,22 @@ class RefreshView final : public ios::GLView {
 }
 
 - (void)setDisplayRefreshPaused:(BOOL)paused {
+  const BOOL stops = paused && !_displayRefreshPaused;
   _displayRefreshPaused = paused;
   _displayLink.paused = paused;
+  // Only a view that has drawn has GL work to finish.
+  if (stops && _framebuffer != 0) {
+    [EAGLContext setCurrentContext:_context];
+    glFinish();
+  }
 }
 
-- (void)drawableSizeChanged {
-  _needsFramebuffer = YES;
+- (void)layoutSubviews {
+  [super layoutSubviews];
+  const CGSize size = self.bounds.size;
+  if (size.width != _storageSize.width || size.height != _storageSize.height) {
+    _needsFramebuffer = YES;
+  }
 }
 
 - (void)displayRefresh:(CADisplayLink*)displayLink {
@@ -121,6 +132,7 @@ class RefreshView final : public ios::GLView {
                             _colorRenderbuffer);
   glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &_drawableWidth);
   glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &_drawableHeight);
+  _storageSize = self.bounds.size;
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     fail("the drawing view's framebuffer is incomplete");
   }

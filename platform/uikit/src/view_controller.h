@@ -3,8 +3,8 @@
 //
 // - viewDidLoad as it is;
 // - viewWillTransitionToSize:withTransitionCoordinator: as viewWillTransitionToSize at once, and
-//   as viewDidTransitionToSize from the transition coordinator's completion, after the drawing
-//   view has been told that its drawable changes size;
+//   as viewDidTransitionToSize from the transition coordinator's completion (the drawing view
+//   makes its drawable's storage again by itself, when it is laid out at the new size);
 // - every traitCollectionDidChange: as traitCollectionDidChange;
 // - touchesBegan/Moved/Ended/Cancelled:withEvent: as one touchesChanged batch per call, with
 //   multiple touch on, at most ios::kMaxTrackedTouches fingers tracked, each UITouch given an

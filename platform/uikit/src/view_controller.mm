@@ -40,10 +40,8 @@
   const ios::Size to{size.width, size.height};
   _controller->viewWillTransitionToSize(to);
   ios::ViewController* controller = _controller;
-  SPRGLView* view = self.glView;
   [coordinator animateAlongsideTransition:nil
                                completion:^(id<UIViewControllerTransitionCoordinatorContext>) {
-                                 [view drawableSizeChanged];
                                  controller->viewDidTransitionToSize(to);
                                }];
 }

@@ -22,7 +22,10 @@ ios::UserInterfaceStyle toStyle(UIUserInterfaceStyle style) {
 
 }  // namespace
 
-Window::Window() : window_([[UIWindow alloc] initWithFrame:UIScreen.mainScreen.bounds]) {}
+Window::Window(UIWindowScene* scene, bool displayRefreshPaused)
+    : window_(scene != nil ? [[UIWindow alloc] initWithWindowScene:scene]
+                           : [[UIWindow alloc] initWithFrame:UIScreen.mainScreen.bounds]),
+      displayRefreshPaused_(displayRefreshPaused) {}
 
 void Window::setRootViewController(ios::ViewController* controller) {
   if (controller == root_) return;
@@ -32,9 +35,11 @@ void Window::setRootViewController(ios::ViewController* controller) {
   window_.rootViewController = viewController_;
   // UIKit loads a view when it is first needed; the interface promises viewDidLoad now.
   [viewController_ loadViewIfNeeded];
+  viewController_.glView.displayRefreshPaused = displayRefreshPaused_;
 }
 
 void Window::makeKeyAndVisible() {
+  shown_ = true;
   [window_ makeKeyAndVisible];
   // Laid out now, so that the safe area is known to whoever reads it next.
   [window_ layoutIfNeeded];
@@ -54,7 +59,13 @@ ios::UserInterfaceStyle Window::userInterfaceStyle() const {
                              : window_.traitCollection.userInterfaceStyle);
 }
 
+void Window::moveToScene(UIWindowScene* scene) {
+  window_.windowScene = scene;
+  if (scene != nil && shown_) makeKeyAndVisible();
+}
+
 void Window::setDisplayRefreshPaused(bool paused) {
+  displayRefreshPaused_ = paused;
   viewController_.glView.displayRefreshPaused = paused;
 }
 

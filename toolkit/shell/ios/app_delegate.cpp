@@ -54,6 +54,7 @@ void RootViewController::displayRefresh(ios::GLView& view) {
       frame = handover_.parked();
       if (frame == nullptr) return;
       renderer_.execute(*frame, view.drawableWidth(), view.drawableHeight());
+      renderer_.release(handover_.takeDroppedReleases());
       view.presentRenderbuffer();
     } catch (const std::exception& e) {
       // Logged once; the loop must not wait for frames that will never be drawn.
@@ -66,8 +67,16 @@ void RootViewController::displayRefresh(ios::GLView& view) {
   if (frame != nullptr) handover_.finished();
 }
 
+void AppDelegate::post(Stage stage) {
+  // The hand-over learns of a stay on screen before the loop can handle the stage that makes it.
+  if (!isVisible(posted_) && isVisible(stage)) controller_.screenEntered();
+  if (isVisible(posted_) && !isVisible(stage)) controller_.screenLeft();
+  posted_ = stage;
+  loop_.post(StageEvent{stage});
+}
+
 void AppDelegate::didFinishLaunching() {
-  loop_.post(StageEvent{Stage::Alive});
+  post(Stage::Alive);
   ios::Application& app = ios::Application::shared();
   app.notificationCenter().setDelegate(this);
   ios::Window& window = app.createWindow();
@@ -77,13 +86,13 @@ void AppDelegate::didFinishLaunching() {
   controller_.postScreenUpdate();
 }
 
-void AppDelegate::didBecomeActive() { loop_.post(StageEvent{Stage::Focused}); }
+void AppDelegate::didBecomeActive() { post(Stage::Focused); }
 
-void AppDelegate::willResignActive() { loop_.post(StageEvent{Stage::Visible}); }
+void AppDelegate::willResignActive() { post(Stage::Visible); }
 
-void AppDelegate::didEnterBackground() { loop_.post(StageEvent{Stage::Alive}); }
+void AppDelegate::didEnterBackground() { post(Stage::Alive); }
 
 // Only the stage changes; the system ends the process.
-void AppDelegate::willTerminate() { loop_.post(StageEvent{Stage::Dead}); }
+void AppDelegate::willTerminate() { post(Stage::Dead); }
 
 }  // namespace sprig::ios_shell

@@ -17,6 +17,9 @@ class RootViewController final : public ios::ViewController {
   void attach(ios::Window& window) { window_ = &window; }
   // Sends the screen's current state to the event loop.
   void postScreenUpdate();
+  // The app comes on screen, or leaves it, with the stage posted next (see FrameHandover).
+  void screenEntered() { handover_.beginStay(); }
+  void screenLeft() { handover_.endStay(); }
 
   void viewDidLoad() override;
   void viewDidTransitionToSize(ios::Size size) override;
@@ -32,10 +35,11 @@ class RootViewController final : public ios::ViewController {
   bool rendererFailed_ = false;
 };
 
-class AppDelegate final : public ios::ApplicationDelegate, public ios::UserNotificationCenterDelegate {
+class AppDelegate final : public ios::ApplicationDelegate,
+                          public ios::UserNotificationCenterDelegate {
  public:
   AppDelegate(EventLoop& loop, FrameHandover& handover)
-      : loop_(loop), handover_(handover), controller_(loop, handover) {}
+      : loop_(loop), controller_(loop, handover) {}
 
   void didFinishLaunching() override;
   void didBecomeActive() override;
@@ -44,8 +48,11 @@ class AppDelegate final : public ios::ApplicationDelegate, public ios::UserNotif
   void willTerminate() override;
 
  private:
+  // Posts the stage a callback sets.
+  void post(Stage stage);
+  Stage posted_ = Stage::Dead;
+
   EventLoop& loop_;
-  FrameHandover& handover_;
   RootViewController controller_;
 };
 

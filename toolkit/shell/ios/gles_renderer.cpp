@@ -127,7 +127,11 @@ void GlesRenderer::execute(const DrawList& frame, int surfaceWidth, int surfaceH
     glDisable(GL_BLEND);
   }
 
-  for (DrawList::TextureId id : frame.releases) {
+  release(frame.releases);
+}
+
+void GlesRenderer::release(const std::vector<DrawList::TextureId>& textures) {
+  for (DrawList::TextureId id : textures) {
     const auto found = textures_.find(id);
     if (found == textures_.end()) continue;
     glDeleteTextures(1, &found->second);

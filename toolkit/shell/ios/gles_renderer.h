@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "types.h"
 
@@ -21,6 +22,8 @@ class GlesRenderer {
   void prepare();
   // Draws `frame` into the current surface of `surfaceWidth` x `surfaceHeight` pixels.
   void execute(const DrawList& frame, int surfaceWidth, int surfaceHeight);
+  // Deletes the textures; ids it does not hold are skipped.
+  void release(const std::vector<DrawList::TextureId>& textures);
 
  private:
   unsigned program_ = 0;

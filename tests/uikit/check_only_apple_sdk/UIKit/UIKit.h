@@ -14,6 +14,7 @@
 NS_ASSUME_NONNULL_BEGIN
 
 @class CALayer, UIScene, UIView, UIViewController, UIWindow, UIWindowScene;
+@class UISceneConfiguration, UISceneConnectionOptions, UISceneSession;
 
 struct UIEdgeInsets {
   CGFloat top, left, bottom, right;
@@ -41,8 +42,6 @@ typedef NS_ENUM(NSInteger, UIUserInterfaceStyle){
     UIUserInterfaceStyleLight,
     UIUserInterfaceStyleDark,
 };
-
-typedef NSString* UIApplicationLaunchOptionsKey;
 
 @interface UITraitCollection : NSObject
 @property(nonatomic, readonly) UIUserInterfaceStyle userInterfaceStyle;
@@ -72,11 +71,13 @@ typedef NSString* UIApplicationLaunchOptionsKey;
 - (instancetype)initWithFrame:(CGRect)frame NS_DESIGNATED_INITIALIZER;
 - (nullable instancetype)initWithCoder:(NSCoder*)coder NS_DESIGNATED_INITIALIZER;
 @property(nonatomic, readonly, strong) CALayer* layer;
+@property(nonatomic) CGRect bounds;
 @property(nullable, nonatomic, readonly) UIWindow* window;
 @property(nonatomic) CGFloat contentScaleFactor;
 @property(nonatomic, getter=isMultipleTouchEnabled) BOOL multipleTouchEnabled;
 @property(nonatomic, readonly) UIEdgeInsets safeAreaInsets;
 - (void)didMoveToWindow;
+- (void)layoutSubviews;
 - (void)layoutIfNeeded;
 @end
 
@@ -117,6 +118,38 @@ typedef NSString* UIApplicationLaunchOptionsKey;
 @interface UIScene : UIResponder
 @end
 
+// The scene lifecycle (iOS 13 and later): a scene's session, the options it connects with, the
+// configuration that names its delegate's class, and the delegate's callbacks.
+typedef NSString* UISceneSessionRole;
+
+@interface UISceneSession : NSObject
+@property(nonatomic, readonly) UISceneSessionRole role;
+@end
+
+@interface UISceneConnectionOptions : NSObject
+@end
+
+@interface UISceneConfiguration : NSObject <NSCopying>
+- (instancetype)initWithName:(nullable NSString*)name
+                 sessionRole:(UISceneSessionRole)sessionRole NS_DESIGNATED_INITIALIZER;
+@property(nonatomic, nullable) Class delegateClass;
+@end
+
+@protocol UISceneDelegate <NSObject>
+@optional
+- (void)scene:(UIScene*)scene
+    willConnectToSession:(UISceneSession*)session
+                 options:(UISceneConnectionOptions*)connectionOptions;
+- (void)sceneDidDisconnect:(UIScene*)scene;
+- (void)sceneDidBecomeActive:(UIScene*)scene;
+- (void)sceneWillResignActive:(UIScene*)scene;
+- (void)sceneWillEnterForeground:(UIScene*)scene;
+- (void)sceneDidEnterBackground:(UIScene*)scene;
+@end
+
+@protocol UIWindowSceneDelegate <UISceneDelegate>
+@end
+
 @interface UIWindowScene : UIScene
 @property(nonatomic, readonly) UIInterfaceOrientation interfaceOrientation;
 @end
@@ -124,6 +157,7 @@ typedef NSString* UIApplicationLaunchOptionsKey;
 @interface UIWindow : UIView
 - (instancetype)initWithFrame:(CGRect)frame NS_DESIGNATED_INITIALIZER;
 - (nullable instancetype)initWithCoder:(NSCoder*)coder NS_DESIGNATED_INITIALIZER;
+- (instancetype)initWithWindowScene:(UIWindowScene*)windowScene;
 @property(nullable, nonatomic, strong) UIViewController* rootViewController;
 @property(nullable, nonatomic, weak) UIWindowScene* windowScene;
 @property(nonatomic, readonly, getter=isKeyWindow) BOOL keyWindow;
@@ -133,19 +167,14 @@ typedef NSString* UIApplicationLaunchOptionsKey;
 @interface UIApplication : UIResponder
 @property(class, nonatomic, readonly) UIApplication* sharedApplication;
 @property(nonatomic, readonly) UIApplicationState applicationState;
-@property(nonatomic, readonly) NSSet<UIScene*>* connectedScenes;
 @end
 
 @protocol UIApplicationDelegate <NSObject>
 @optional
-- (BOOL)application:(UIApplication*)application
-    didFinishLaunchingWithOptions:
-        (nullable NSDictionary<UIApplicationLaunchOptionsKey, id>*)launchOptions;
-- (void)applicationDidBecomeActive:(UIApplication*)application;
-- (void)applicationWillResignActive:(UIApplication*)application;
-- (void)applicationDidEnterBackground:(UIApplication*)application;
-- (void)applicationWillEnterForeground:(UIApplication*)application;
 - (void)applicationWillTerminate:(UIApplication*)application;
+- (UISceneConfiguration*)application:(UIApplication*)application
+    configurationForConnectingSceneSession:(UISceneSession*)connectingSceneSession
+                                   options:(UISceneConnectionOptions*)options;
 @end
 
 UIKIT_EXTERN int UIApplicationMain(int argc, char* _Nullable argv[_Nonnull],
