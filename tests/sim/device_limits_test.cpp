@@ -122,7 +122,17 @@ struct SocketDevice {
   }()};
 };
 
+// The sanitizers' runtimes need descriptors of their own as the code runs (UBSan tests whether
+// memory can be read through a pipe), and none is left here.
+#ifdef SIM_SANITIZED
+#define SKIP_WITHOUT_DESCRIPTORS_UNDER_SANITIZERS() \
+  GTEST_SKIP() << "the sanitizers' runtimes need descriptors of their own"
+#else
+#define SKIP_WITHOUT_DESCRIPTORS_UNDER_SANITIZERS() (void)0
+#endif
+
 TEST(DeviceLimits, WithNoDescriptorLeftSilentClientsGiveWayToTheOwner) {
+  SKIP_WITHOUT_DESCRIPTORS_UNDER_SANITIZERS();
   SocketDevice d;
   // 200 clients that connect and say nothing, then the owner's request: all queued before the
   // device takes any of them.
@@ -131,10 +141,10 @@ TEST(DeviceLimits, WithNoDescriptorLeftSilentClientsGiveWayToTheOwner) {
   const int owner = connectTo(d.path);
   ASSERT_EQ(send(owner, "status\n", 7, MSG_NOSIGNAL), 7);
   {
+    Watchdog watchdog(30);
     // One descriptor left: each newcomer takes the place of the one that has waited longest.
     Limit limit(RLIMIT_NOFILE, lowestFree() + 1);
     ASSERT_TRUE(limit.ok());
-    Watchdog watchdog(30);
     d.device.runPending();
   }
   ASSERT_FALSE(d.device.ended()) << d.device.ended()->message;
@@ -147,6 +157,7 @@ TEST(DeviceLimits, WithNoDescriptorLeftSilentClientsGiveWayToTheOwner) {
 }
 
 TEST(DeviceLimits, WithNoDescriptorLeftANewcomerIsToldTheDeviceIsBusy) {
+  SKIP_WITHOUT_DESCRIPTORS_UNDER_SANITIZERS();
   SocketDevice d;
   const int held = connectTo(d.path);
   ASSERT_EQ(send(held, "touch 10 10 1000\n", 17, MSG_NOSIGNAL), 17);
@@ -154,10 +165,10 @@ TEST(DeviceLimits, WithNoDescriptorLeftANewcomerIsToldTheDeviceIsBusy) {
   const int newcomer = connectTo(d.path);
   ASSERT_EQ(send(newcomer, "status\n", 7, MSG_NOSIGNAL), 7);
   {
+    Watchdog watchdog(30);
     // No descriptor left, and the one connection is carrying out its request.
     Limit limit(RLIMIT_NOFILE, lowestFree());
     ASSERT_TRUE(limit.ok());
-    Watchdog watchdog(30);
     d.device.runPending();
     EXPECT_EQ(replyOn(newcomer),
               "error the device is busy: no file descriptor is left for another connection; "
