@@ -37,8 +37,7 @@ TEST(DesktopWindow, TheWindowFitsTheScreenInEitherOrientationAtAnyZoomAsked) {
   for (const Row& r : table) {
     SCOPED_TRACE(r.what);
     const double framed = r.side + 2 * DesktopWindow::kBezelPt * r.scale;
-    const double zoom =
-        DesktopWindow::zoomFor(r.requested, framed, r.screenWidth, r.screenHeight);
+    const double zoom = DesktopWindow::zoomFor(r.requested, framed, r.screenWidth, r.screenHeight);
     EXPECT_NEAR(zoom, r.zoom, 1e-12);
     // The window as DesktopWindow makes it: the screen and the frame, each rounded.
     const long window = std::max(1L, std::lround(r.side * zoom)) +

@@ -61,13 +61,14 @@ class Limit {
 // spins on a listening socket it cannot accept from never does.
 class Watchdog {
  public:
-  explicit Watchdog(int seconds) : thread_([this, seconds] {
-      std::unique_lock lock(mutex_);
-      if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return over_; })) {
-        std::fprintf(stderr, "the device's loop did not come back in %d s\n", seconds);
-        std::_Exit(1);
-      }
-    }) {}
+  explicit Watchdog(int seconds)
+      : thread_([this, seconds] {
+          std::unique_lock lock(mutex_);
+          if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return over_; })) {
+            std::fprintf(stderr, "the device's loop did not come back in %d s\n", seconds);
+            std::_Exit(1);
+          }
+        }) {}
   ~Watchdog() {
     {
       std::lock_guard lock(mutex_);

@@ -207,8 +207,9 @@ bool ControlServer::makeRoomForNewcomer() {
     ::close(spareFd_);
     const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
-      turnAway(fd, "the device is busy: no file descriptor is left for another connection; "
-                   "try again when a request is over");
+      turnAway(fd,
+               "the device is busy: no file descriptor is left for another connection; "
+               "try again when a request is over");
     }
     spareFd_ = fcntl(listenFd_, F_DUPFD_CLOEXEC, 0);
     if (fd >= 0) return true;
