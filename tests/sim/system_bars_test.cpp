@@ -132,6 +132,23 @@ TEST(SystemBars, TheTimeIsDrawnAtEveryScaleWithSoftEdges) {
   EXPECT_GT(partialLarge, 50);
 }
 
+TEST(SystemBars, ShapesFarOffTheFrameAreCutAtItsEdges) {
+  // Figures no device type takes (the parser refuses their scales), drawn into a small frame:
+  // a point of 4e300 or 4e9 pixels puts the shapes' bounds far beyond what an int holds
+  // (the build with the undefined-behaviour sanitizer checks each conversion).
+  for (double pt : {1e-300, 1e-9}) {
+    SCOPED_TRACE(pt);
+    DeviceType t;
+    t.widthPt = t.heightPt = pt;
+    t.scale = 4 / pt;
+    t.portrait = {0.9 * pt, 0, 0.05 * pt, 0};
+    t.homeIndicator = true;
+    const SystemBarsOverlay o = drawSystemBars(t, false, true, 4, 4);
+    EXPECT_EQ(o.width, 4);
+    EXPECT_EQ(o.alpha.size(), 16u);
+  }
+}
+
 TEST(SystemBars, BlendingPutsTheInkOverTheFrame) {
   SystemBarsOverlay o;
   o.width = 4;

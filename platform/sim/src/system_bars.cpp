@@ -33,6 +33,14 @@ double roundedBoxDistance(Point p, Point c, double hw, double hh, double r) {
   return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
 }
 
+// The pixel column or row `v` stands in, kept within [lo, hi]: a shape's bounds may lie far off
+// the screen, beyond what an int holds.
+int pixelIndex(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;
+  if (v >= hi) return hi;
+  return static_cast<int>(v);
+}
+
 // Coverage of the screen's pixels, one byte each; shapes are unioned.
 class Mask {
  public:
@@ -43,10 +51,10 @@ class Mask {
   // within the box from (x0, y0) to (x1, y1), anti-aliased over one pixel, at `opacity`.
   template <typename Distance>
   void fill(double x0, double y0, double x1, double y1, double opacity, Distance distance) {
-    const int ix0 = std::max(0, static_cast<int>(std::floor(x0)) - 1);
-    const int iy0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
-    const int ix1 = std::min(width_, static_cast<int>(std::ceil(x1)) + 1);
-    const int iy1 = std::min(height_, static_cast<int>(std::ceil(y1)) + 1);
+    const int ix0 = pixelIndex(std::floor(x0) - 1, 0, width_);
+    const int iy0 = pixelIndex(std::floor(y0) - 1, 0, height_);
+    const int ix1 = pixelIndex(std::ceil(x1) + 1, 0, width_);
+    const int iy1 = pixelIndex(std::ceil(y1) + 1, 0, height_);
     for (int y = iy0; y < iy1; ++y) {
       for (int x = ix0; x < ix1; ++x) {
         const double d = distance(Point{x + 0.5, y + 0.5});
