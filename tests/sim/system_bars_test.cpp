@@ -62,10 +62,10 @@ TEST(SystemBars, WhichTypeShowsWhatInEachOrientation) {
 }
 
 TEST(SystemBars, InkIsBlackOnLightAndWhiteOnDark) {
-  EXPECT_EQ(systemBarsColour(false), (Rgb{0, 0, 0}));
-  EXPECT_EQ(systemBarsColour(true), (Rgb{255, 255, 255}));
+  EXPECT_EQ(systemBarsColor(false), (Rgb{0, 0, 0}));
+  EXPECT_EQ(systemBarsColor(true), (Rgb{255, 255, 255}));
   const DeviceType t = type("iPhone 14");
-  EXPECT_EQ(draw(t, false, true).colour, (Rgb{255, 255, 255}));
+  EXPECT_EQ(draw(t, false, true).color, (Rgb{255, 255, 255}));
   // The shapes are the same in either appearance: only their colour changes.
   EXPECT_EQ(draw(t, false, true).alpha, draw(t, false, false).alpha);
 }
@@ -153,7 +153,7 @@ TEST(SystemBars, BlendingPutsTheInkOverTheFrame) {
   SystemBarsOverlay o;
   o.width = 4;
   o.height = 1;
-  o.colour = {255, 255, 255};
+  o.color = {255, 255, 255};
   o.alpha = {0, 255, 128, 1};
   std::vector<std::uint8_t> rgba = {10, 20, 30, 255, 10,  20,  30, 255,
                                     0,  0,  0,  255, 200, 100, 0,  255};

@@ -242,7 +242,7 @@ SystemBars systemBarsOf(const DeviceType& type, bool landscape) {
   return bars;
 }
 
-Rgb systemBarsColour(bool dark) { return dark ? Rgb{255, 255, 255} : Rgb{0, 0, 0}; }
+Rgb systemBarsColor(bool dark) { return dark ? Rgb{255, 255, 255} : Rgb{0, 0, 0}; }
 
 SystemBarsOverlay drawSystemBars(const DeviceType& type, bool landscape, bool dark, int width,
                                  int height) {
@@ -293,13 +293,13 @@ SystemBarsOverlay drawSystemBars(const DeviceType& type, bool landscape, bool da
 
   overlay.width = width;
   overlay.height = height;
-  overlay.colour = systemBarsColour(dark);
+  overlay.color = systemBarsColor(dark);
   overlay.alpha = mask.take();
   return overlay;
 }
 
 void blendSystemBars(const SystemBarsOverlay& overlay, std::uint8_t* rgba) {
-  const std::uint8_t ink[3] = {overlay.colour.r, overlay.colour.g, overlay.colour.b};
+  const std::uint8_t ink[3] = {overlay.color.r, overlay.color.g, overlay.color.b};
   const std::size_t n = overlay.alpha.size();
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned a = overlay.alpha[i];
