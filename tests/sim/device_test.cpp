@@ -310,7 +310,7 @@ TEST(Device, TouchesAreDeliveredAndLimitedToElevenFingers) {
   EXPECT_EQ(device.send("touch 800 10 0").line, "ok");
   EXPECT_EQ(device.send("home").line, "ok");
   EXPECT_EQ(device.send("touch 10 10 0").line,
-            "error the app is in the background; touches reach only a foreground app");
+            "error the app is in the background; touches reach only the active app");
 }
 
 TEST(Device, ATouchIsHeldForItsTimeOnTheClock) {
@@ -369,12 +369,6 @@ TEST(Device, TouchesInProgressAreCancelledAsTheAppResignsOrTheScreenTurns) {
        "launch",
        {"touches 1:3 2:3", "willResignActive", "didEnterBackground state=2",
         "didBecomeActive state=0"}},
-      {"a touch begun while inactive, as the app enters the background",
-       "resign",
-       {"touch 50 50 1000"},
-       "home",
-       "launch",
-       {"touches 1:3", "didEnterBackground state=2", "didBecomeActive state=0"}},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.what);
@@ -408,6 +402,27 @@ TEST(Device, TouchesInProgressAreCancelledAsTheAppResignsOrTheScreenTurns) {
     // Every cancelled finger has been let go: all eleven can come down again.
     EXPECT_EQ(device.send("multitouch 11").line, R"(ok {"delivered":11})");
   }
+}
+
+TEST(Device, ATouchBegunWhileTheAppIsInactiveReachesNothing) {
+  // Resigned, the app is still in the foreground, but something else holds the screen's input.
+  DeviceHarness device;
+  EXPECT_EQ(device.send("resign").line, "ok");
+  for (const char* gesture : {"touch 50 50 100", "drag 10 10 300 700", "multitouch 3"}) {
+    SCOPED_TRACE(gesture);
+    EXPECT_EQ(device.send(gesture).line,
+              "error the app is inactive; touches reach only the active app");
+  }
+  // Still a point off the screen is named as such first.
+  EXPECT_EQ(device.send("touch 500 50 0").line.rfind("error the point (500, 50) is outside", 0),
+            0u);
+  EXPECT_EQ(device.send("home").line, "ok");
+  EXPECT_EQ(device.send("launch").line, "ok");
+  EXPECT_EQ(device.count("touches"), 0);
+  EXPECT_EQ(device.status()["touches"], 0);
+  // Active again, it takes them.
+  EXPECT_EQ(device.send("touch 50 50 0").line, "ok");
+  EXPECT_EQ(device.lines({"touches"}), (std::vector<std::string>{"touches 1:0", "touches 1:2"}));
 }
 
 TEST(Device, WithoutAWindowNothingIsPresentedAndNobodyIsTold) {

@@ -104,6 +104,19 @@ TEST(DeviceType, TakesEveryIPadScreenUpToTheLargestSize) {
   }
 }
 
+TEST(DeviceType, TakesEveryScaleFromOneToFourAndScreensOfOnePixel) {
+  for (const char* json : {
+           R"({"name": "1x", "width_pt": 4096, "height_pt": 4096, "scale": 1})",
+           R"({"name": "4x", "width_pt": 1024, "height_pt": 1024, "scale": 4})",
+           R"({"name": "Dot", "width_pt": 1, "height_pt": 1, "scale": 1})",
+           R"({"name": "Tiny", "width_pt": 0.125, "height_pt": 1, "scale": 4,
+               "insets": {"portrait": {"top": 0.4, "bottom": 0.5}}, "home_indicator": true})",
+       }) {
+    SCOPED_TRACE(json);
+    EXPECT_NO_THROW(parseDeviceType(json));
+  }
+}
+
 TEST(DeviceType, RejectsBadTypesNamingTheFault) {
   const std::string base = R"("name": "X", "width_pt": 100, "height_pt": 200, "scale": 2)";
   struct Bad {
@@ -127,12 +140,31 @@ TEST(DeviceType, RejectsBadTypesNamingTheFault) {
       {R"({"name": "X", "width_pt": 100, "height_pt": -5, "scale": 2})",
        "\"height_pt\" must be positive"},
       {R"({"name": "X", "width_pt": 100, "height_pt": 200, "scale": 0})",
-       "\"scale\" must be positive"},
+       "field \"scale\" must be from 1 to 4, not 0"},
       {R"({"name": "X", "width_pt": 100000, "height_pt": 200, "scale": 2})",
-       "the native size, 200000 x 400 pixels, exceeds the largest taken, 4096 pixels a side"},
+       "field \"width_pt\": 1e+05 points at scale 2 exceed the largest screen taken, 4096 "
+       "native pixels a side"},
       {R"({"name": "X", "width_pt": 100, "height_pt": 1366, "scale": 3})",
-       "the native size, 300 x 4098 pixels, exceeds the largest taken, 4096 pixels a side"},
-      {R"({"name": "X", "width_pt": 4096.5, "height_pt": 100, "scale": 1})", "4096 pixels a side"},
+       "field \"height_pt\": 1366 points at scale 3 exceed"},
+      {R"({"name": "X", "width_pt": 4096.5, "height_pt": 100, "scale": 1})", "4096 native pixels"},
+      // Sides and scales whose product overflows, or whose screen the system's bars, drawn in
+      // points, would take seconds to cover: a point of 4096 pixels, or of 1e300.
+      {R"({"name": "X", "width_pt": 1.7e308, "height_pt": 100, "scale": 4})",
+       "field \"width_pt\": 1.7e+308 points at scale 4 exceed"},
+      {R"({"name": "ub", "width_pt": 1e-6, "height_pt": 1e-6, "scale": 4.096e9,
+          "insets": {"portrait": {"top": 9e-7, "bottom": 5e-8}}, "home_indicator": true})",
+       "field \"scale\" must be from 1 to 4, not 4.096e+09"},
+      {R"({"name": "X", "width_pt": 1e-300, "height_pt": 1e-300, "scale": 1e300})",
+       "field \"scale\" must be from 1 to 4, not 1e+300"},
+      {R"({"name": "X", "width_pt": 1, "height_pt": 1, "scale": 4096})",
+       "field \"scale\" must be from 1 to 4"},
+      {R"({"name": "X", "width_pt": 100, "height_pt": 200, "scale": 4.5})",
+       "field \"scale\" must be from 1 to 4"},
+      // Below 1 the app's whole-number screen scale would be 0.
+      {R"({"name": "X", "width_pt": 1000, "height_pt": 2000, "scale": 0.5})",
+       "field \"scale\" must be from 1 to 4"},
+      {R"({"name": "X", "width_pt": 100, "height_pt": 0.4, "scale": 1})",
+       "field \"height_pt\": 0.4 points at scale 1 make less than one native pixel"},
       {R"({"name": "X", "model": 3, "width_pt": 100, "height_pt": 200, "scale": 2})",
        "\"model\" must be a string"},
       {"{" + base + R"(, "widht_pt": 3})", "unknown field \"widht_pt\""},

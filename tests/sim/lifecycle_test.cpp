@@ -107,13 +107,12 @@ struct Case {
 TEST(AppLifecycle, EachRequestFromEachState) {
   const std::vector<Case> cases = {
       {State::Active, Request::Home, std::nullopt,
-       "cancelTouches@active willResignActive@active cancelTouches@inactive "
-       "stopDisplayLink@inactive showHomeScreen@background forbidGL@background "
-       "didEnterBackground@background",
+       "cancelTouches@active willResignActive@active stopDisplayLink@inactive "
+       "showHomeScreen@background forbidGL@background didEnterBackground@background",
        State::Background},
       {State::Inactive, Request::Home, std::nullopt,
-       "cancelTouches@inactive stopDisplayLink@inactive showHomeScreen@background "
-       "forbidGL@background didEnterBackground@background",
+       "stopDisplayLink@inactive showHomeScreen@background forbidGL@background "
+       "didEnterBackground@background",
        State::Background},
       {State::Background, Request::Home, "the app is already in the background", "",
        State::Background},

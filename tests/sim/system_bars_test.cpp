@@ -62,10 +62,10 @@ TEST(SystemBars, WhichTypeShowsWhatInEachOrientation) {
 }
 
 TEST(SystemBars, InkIsBlackOnLightAndWhiteOnDark) {
-  EXPECT_EQ(systemBarsColour(false), (Rgb{0, 0, 0}));
-  EXPECT_EQ(systemBarsColour(true), (Rgb{255, 255, 255}));
+  EXPECT_EQ(systemBarsColor(false), (Rgb{0, 0, 0}));
+  EXPECT_EQ(systemBarsColor(true), (Rgb{255, 255, 255}));
   const DeviceType t = type("iPhone 14");
-  EXPECT_EQ(draw(t, false, true).colour, (Rgb{255, 255, 255}));
+  EXPECT_EQ(draw(t, false, true).color, (Rgb{255, 255, 255}));
   // The shapes are the same in either appearance: only their colour changes.
   EXPECT_EQ(draw(t, false, true).alpha, draw(t, false, false).alpha);
 }
@@ -132,11 +132,28 @@ TEST(SystemBars, TheTimeIsDrawnAtEveryScaleWithSoftEdges) {
   EXPECT_GT(partialLarge, 50);
 }
 
+TEST(SystemBars, ShapesFarOffTheFrameAreCutAtItsEdges) {
+  // Figures no device type takes (the parser refuses their scales), drawn into a small frame:
+  // a point of 4e300 or 4e9 pixels puts the shapes' bounds far beyond what an int holds
+  // (the build with the undefined-behaviour sanitizer checks each conversion).
+  for (double pt : {1e-300, 1e-9}) {
+    SCOPED_TRACE(pt);
+    DeviceType t;
+    t.widthPt = t.heightPt = pt;
+    t.scale = 4 / pt;
+    t.portrait = {0.9 * pt, 0, 0.05 * pt, 0};
+    t.homeIndicator = true;
+    const SystemBarsOverlay o = drawSystemBars(t, false, true, 4, 4);
+    EXPECT_EQ(o.width, 4);
+    EXPECT_EQ(o.alpha.size(), 16u);
+  }
+}
+
 TEST(SystemBars, BlendingPutsTheInkOverTheFrame) {
   SystemBarsOverlay o;
   o.width = 4;
   o.height = 1;
-  o.colour = {255, 255, 255};
+  o.color = {255, 255, 255};
   o.alpha = {0, 255, 128, 1};
   std::vector<std::uint8_t> rgba = {10, 20, 30, 255, 10,  20,  30, 255,
                                     0,  0,  0,  255, 200, 100, 0,  255};

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"light", 0, ""},
                    R"("scale" must be a number, but is string)"},
         DecodeCase{"BooleanIsNoNumber", R"({"scale":true})", {}, "but is boolean"},
-        DecodeCase{"WrongThemeKeepsColour",
+        DecodeCase{"WrongThemeKeepsColor",
                    R"({"theme":3,"primary_color":"red"})",
                    {"", 0, "red"},
                    R"("theme" must be a string, but is number)"},

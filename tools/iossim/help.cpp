@@ -21,8 +21,9 @@ constexpr std::string_view kBootOptions =
     "                        folder)\n"
     "  --stderr FILE         likewise for stderr (default: stderr.log)\n"
     "  --window              show the device in a desktop window on the X display $DISPLAY\n"
-    "  --zoom FACTOR         window pixels per screen pixel, from 0.1 to 2 (with --window;\n"
-    "                        default: the device fits 90% of the screen)\n"
+    "  --zoom FACTOR         window pixels per screen pixel, from 0.1 to 2, made smaller where\n"
+    "                        the window would not fit the screen (with --window; default:\n"
+    "                        the device fits 90% of the screen)\n"
     "APP is the app binary to run; default the project's hello app.\n"
     "Each IOSSIM_CHILD_NAME=value in iossim's environment reaches the app as NAME=value;\n"
     "of the rest only PATH, LANG, DISPLAY and XAUTHORITY do.\n";

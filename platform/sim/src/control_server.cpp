@@ -30,6 +30,9 @@ constexpr std::size_t kMaxWaiting = 64;
 // answer rather than a broken connection.
 constexpr std::size_t kMaxInProgress = 64;
 
+// Accepting waits this long when the process has no descriptor left and none could be freed.
+constexpr auto kAcceptRetry = 100ms;
+
 std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 sockaddr_un address(const std::string& path) {
@@ -50,6 +53,21 @@ bool isStaleSocket(const std::string& path) {
       connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == ECONNREFUSED;
   ::close(fd);
   return refused;
+}
+
+// Answers a connection the server does not take with `message`, without waiting for the client,
+// and closes it. What the client sent is read first, so that it reads the answer rather than a
+// reset connection.
+void turnAway(int fd, const std::string& message) {
+  char buffer[1024];
+  for (std::size_t read = 0; read <= ControlServer::kMaxLine;) {
+    const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n <= 0) break;
+    read += static_cast<std::size_t>(n);
+  }
+  const std::string line = reply::encode(reply::Error{message}) + "\n";
+  (void)!::send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  ::close(fd);
 }
 
 }  // namespace
@@ -98,12 +116,15 @@ ControlServer::ControlServer(RunLoop& loop, std::string path, Handler handler)
     throw std::runtime_error(message);
   }
   listenWatch_ = loop_.watchFd(listenFd_, EPOLLIN, [this](std::uint32_t) { accept(); });
+  spareFd_ = fcntl(listenFd_, F_DUPFD_CLOEXEC, 0);
 }
 
 ControlServer::~ControlServer() {
   *alive_ = false;
   while (!connections_.empty()) close(connections_.begin()->first);
+  loop_.remove(resumeTimer_);
   loop_.remove(listenWatch_);
+  if (spareFd_ >= 0) ::close(spareFd_);
   ::close(listenFd_);
 }
 
@@ -114,20 +135,32 @@ void ControlServer::accept() {
   // listening socket stays readable for the rest.
   for (std::size_t taken = 0; taken < kMaxWaiting; ++taken) {
     int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;  // EAGAIN, or a client that gave up before we got to it
-    makeRoomToWait();
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        if (makeRoomForNewcomer()) continue;
+      }
+      return;  // EAGAIN, or a client that gave up before we got to it
+    }
+    makeRoomToWait(kMaxWaiting);
     std::uint64_t id = nextConnection_++;
     auto c = std::make_unique<Connection>();
     c->id = id;
     c->fd = fd;
-    c->watch = loop_.watchFd(fd, EPOLLIN | EPOLLRDHUP,
-                             [this, id](std::uint32_t events) { onEvents(id, events); });
-    c->timer = loop_.addTimer(kIdleTimeout, 0ns, [this, id] {
-      auto it = connections_.find(id);
-      if (it == connections_.end()) return;
-      it->second->timer = 0;
-      close(id);
-    });
+    try {
+      c->watch = loop_.watchFd(fd, EPOLLIN | EPOLLRDHUP,
+                               [this, id](std::uint32_t events) { onEvents(id, events); });
+      c->timer = loop_.addTimer(kIdleTimeout, 0ns, [this, id] {
+        auto it = connections_.find(id);
+        if (it == connections_.end()) return;
+        it->second->timer = 0;
+        close(id);
+      });
+    } catch (const std::exception& e) {
+      // The kernel takes no more watches, or there is no memory for one.
+      loop_.remove(c->watch);
+      turnAway(fd, std::string("the device is busy: ") + e.what() + "; try again later");
+      continue;
+    }
     Connection& conn = *c;
     connections_.emplace(id, std::move(c));
 
@@ -144,12 +177,12 @@ void ControlServer::accept() {
   }
 }
 
-void ControlServer::makeRoomToWait() {
+void ControlServer::makeRoomToWait(std::size_t most) {
   std::vector<std::uint64_t> waiting;
   for (const auto& [id, c] : connections_) {
     if (!c->requested) waiting.push_back(id);  // the map's order: the longest waiting first
   }
-  for (std::size_t i = 0; i < waiting.size() && waiting.size() - i >= kMaxWaiting; ++i) {
+  for (std::size_t i = 0; i < waiting.size() && waiting.size() - i >= most; ++i) {
     // A request that has arrived by now is served, not dropped.
     auto it = connections_.find(waiting[i]);
     if (it == connections_.end()) continue;
@@ -157,6 +190,42 @@ void ControlServer::makeRoomToWait() {
     it = connections_.find(waiting[i]);
     if (it != connections_.end() && !it->second->requested) close(waiting[i]);
   }
+}
+
+bool ControlServer::makeRoomForNewcomer() {
+  // The one that has waited longest without a request gives up its place.
+  const std::size_t before = connections_.size();
+  for (std::size_t waiting = connections_.size(); connections_.size() == before && waiting > 0;) {
+    waiting = 0;
+    for (const auto& [id, c] : connections_) waiting += !c->requested;
+    makeRoomToWait(waiting);
+  }
+  if (connections_.size() < before) return true;
+  // Every connection is carrying out a request: the newcomer is answered on the spare
+  // descriptor, which is then made again.
+  if (spareFd_ >= 0) {
+    ::close(spareFd_);
+    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd >= 0) {
+      turnAway(fd,
+               "the device is busy: no file descriptor is left for another connection; "
+               "try again when a request is over");
+    }
+    spareFd_ = fcntl(listenFd_, F_DUPFD_CLOEXEC, 0);
+    if (fd >= 0) return true;
+  }
+  pauseAccepting();
+  return false;
+}
+
+void ControlServer::pauseAccepting() {
+  if (resumeTimer_ != 0) return;
+  loop_.changeFdEvents(listenWatch_, 0);
+  resumeTimer_ = loop_.addTimer(kAcceptRetry, 0ns, [this] {
+    resumeTimer_ = 0;
+    if (spareFd_ < 0) spareFd_ = fcntl(listenFd_, F_DUPFD_CLOEXEC, 0);
+    loop_.changeFdEvents(listenWatch_, EPOLLIN);
+  });
 }
 
 void ControlServer::onEvents(std::uint64_t id, std::uint32_t events) {
@@ -294,6 +363,8 @@ void ControlServer::close(std::uint64_t id) {
   loop_.remove(c->watch);
   loop_.remove(c->timer);
   ::close(c->fd);
+  // The spare, given to a newcomer and not made again for want of a descriptor, takes this one.
+  if (spareFd_ < 0) spareFd_ = fcntl(listenFd_, F_DUPFD_CLOEXEC, 0);
   if (c->inProgress) --inProgress_;
   if (c->out.afterSent) c->out.afterSent();
 }

@@ -4,6 +4,12 @@
 // client that has waited longest without a request when too many wait: no number of silent
 // connections locks the owner out. A request beyond the most carried out at once is answered
 // with an error line saying the device is busy.
+//
+// The process's limits hold it up no more: when no descriptor is left for a newcomer (or the
+// kernel has no memory for it), the connection that has waited longest without a request gives
+// up its place, as when too many wait; when every connection is carrying out a request, the
+// newcomer is taken on a descriptor kept spare for it, answered that the device is busy, and
+// closed. Either way the device goes on.
 #pragma once
 
 #include <cstddef>
@@ -50,9 +56,15 @@ class ControlServer {
  private:
   struct Connection;
   void accept();
-  // Below the most connections that may wait for their request, by closing the one that has
-  // waited longest, once any request that has arrived meanwhile has been read.
-  void makeRoomToWait();
+  // Fewer than `most` connections waiting for their request, by closing those that have waited
+  // longest, once any request that has arrived meanwhile has been read.
+  void makeRoomToWait(std::size_t most);
+  // After accept4 failed for want of a descriptor or memory: true when room was made, so that
+  // accepting may go on.
+  bool makeRoomForNewcomer();
+  // Takes the listening socket out of the loop for a while: nothing could be freed, and it
+  // stays readable.
+  void pauseAccepting();
   void onEvents(std::uint64_t id, std::uint32_t events);
   void readRequest(Connection& c);
   void send(std::uint64_t id, Response response);
@@ -68,6 +80,8 @@ class ControlServer {
   Handler handler_;
   int listenFd_ = -1;
   RunLoop::Id listenWatch_ = 0;
+  RunLoop::Id resumeTimer_ = 0;  // while accepting is paused
+  int spareFd_ = -1;             // for a newcomer when no other descriptor is left
   std::uint64_t nextConnection_ = 1;
   std::map<std::uint64_t, std::unique_ptr<Connection>> connections_;  // oldest first
   std::size_t inProgress_ = 0;  // requests handed to the handler, not yet closed

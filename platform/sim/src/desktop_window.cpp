@@ -17,10 +17,21 @@ namespace {
 // Fits the taller side of the device into this much of the smaller side of the screen, so the
 // window fits in either orientation. Never larger than the native pixels.
 constexpr double kScreenShare = 0.9;
+// X's window sizes and positions are 16-bit, the positions signed.
+constexpr int kMaxXSide = 32767;
 
 }  // namespace
 
 DesktopWindow::DesktopWindow(Device& device) : device_(device) {}
+
+double DesktopWindow::zoomFor(std::optional<double> requested, double framedSide, int screenWidth,
+                              int screenHeight) {
+  const double room = std::clamp(std::min(screenWidth, screenHeight), 3, kMaxXSide);
+  const double zoom =
+      requested ? *requested : std::clamp(kScreenShare * room / framedSide, kMinZoom, 1.0);
+  // Each of the screen and the two sides of the frame is rounded to whole window pixels.
+  return std::min(zoom, (room - 2) / framedSide);
+}
 
 std::unique_ptr<DisplaySurface> DesktopWindow::open() {
   X11Window::Handlers handlers;
@@ -42,13 +53,9 @@ std::unique_ptr<DisplaySurface> DesktopWindow::open() {
 
   const Screen& geometry = device_.screen();
   const ios::Size native = geometry.nativeSize();
-  if (device_.config().zoom) {
-    zoom_ = *device_.config().zoom;
-  } else {
-    const double room = kScreenShare * std::min(window_->screenWidth(), window_->screenHeight());
-    const double bezel = 2 * kBezelPt * geometry.nativeScale();
-    zoom_ = std::clamp(room / (std::max(native.width, native.height) + bezel), kMinZoom, 1.0);
-  }
+  zoom_ = zoomFor(device_.config().zoom,
+                  std::max(native.width, native.height) + 2 * kBezelPt * geometry.nativeScale(),
+                  window_->screenWidth(), window_->screenHeight());
   const int width = geometry.pixelWidth(), height = geometry.pixelHeight();
   WindowHost host;
   host.nativeDisplay = window_->nativeDisplay();
@@ -161,6 +168,11 @@ void DesktopWindow::onPointer(X11Window::Pointer pointer, double x, double y) {
     // At home the app is all there is to tap: the click brings it back, and is no touch.
     touches.pointerPressWithoutTouch();
     device_.request(Lifecycle::Request::Launch);
+    return;
+  }
+  if (pointer == P::Down && device_.touchRefusal()) {
+    // Inactive, the app takes no touch: the press reaches nothing, up to its release.
+    touches.pointerPressWithoutTouch();
     return;
   }
   // From fractions of the window to fractions of the screen inside its frame.

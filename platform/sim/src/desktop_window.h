@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "display_surface.h"
 #include "x11_window.h"
@@ -38,6 +39,13 @@ class DesktopWindow {
 
   // The frame around the screen, in points of the device on each side.
   static constexpr double kBezelPt = 12;
+
+  // Window pixels per native pixel, for a device whose longer side with its frame on both sides
+  // is `framedSide` native pixels, on an X screen of `screenWidth` x `screenHeight`: `requested`,
+  // or else the framed side in 90% of the screen's shorter side, at most 1; either way no more
+  // than lets the window fit on the screen in either orientation, and within X's 16-bit sizes.
+  static double zoomFor(std::optional<double> requested, double framedSide, int screenWidth,
+                        int screenHeight);
 
  private:
   void onShortcut(X11Window::Shortcut shortcut);

@@ -181,6 +181,7 @@ bool Device::present() {
   ++counters_.frames;
   if (!counters_.firstPresentNs) counters_.firstPresentNs = now;
   counters_.lastPresentNs = now;
+  presented_ = {counters_.frames, screen_.orientation(), dark_};
   return true;
 }
 
@@ -233,6 +234,18 @@ void Device::completeRotation() {
 }
 
 // ---- Touches ----
+
+std::optional<std::string> Device::touchRefusal() const {
+  switch (state()) {
+    case ios::ApplicationState::Active:
+      return std::nullopt;
+    case ios::ApplicationState::Inactive:
+      return "the app is inactive; touches reach only the active app";
+    case ios::ApplicationState::Background:
+      break;
+  }
+  return "the app is in the background; touches reach only the active app";
+}
 
 void Device::deliverTouches(const std::vector<ios::Touch>& batch) {
   if (viewControllers_.touchesChanged(batch)) counters_.touchesDelivered += batch.size();

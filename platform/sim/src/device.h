@@ -94,6 +94,9 @@ class Device {
   // Starts a turn to `to` unless the screen faces there already, or says why it may not.
   std::optional<std::string> rotate(DeviceOrientation to);
   TouchSynthesizer& touches() { return touches_; }
+  // Why no touch may begin now, or nothing when one may: only the active app takes touches. An
+  // inactive one is still in the foreground, but something else holds the screen's input.
+  std::optional<std::string> touchRefusal() const;
   // Null until the device is launched.
   DisplaySurface* surface() const { return surface_.get(); }
   // The app ended as asked: the socket's file goes, then the device ends, status 0.
@@ -113,6 +116,14 @@ class Device {
     std::uint64_t touchesDelivered = 0;
   };
   const Counters& counters() const { return counters_; }
+  // The frame last presented: its number among the frames, and how the screen was held and
+  // which appearance was in force as it was shown, which the system's bars over it follow.
+  struct PresentedFrame {
+    std::uint64_t number = 0;  // 0: none yet
+    DeviceOrientation orientation = DeviceOrientation::Portrait;
+    bool dark = false;
+  };
+  const PresentedFrame& presentedFrame() const { return presented_; }
   // When the process started: as the client handed it over, else as the device was made.
   std::int64_t startNs() const { return config_.spawnNs.value_or(madeNs_); }
 
@@ -152,6 +163,7 @@ class Device {
   bool launched_ = false;
 
   Counters counters_;
+  PresentedFrame presented_;
 };
 
 }  // namespace sim

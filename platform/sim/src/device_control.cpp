@@ -4,18 +4,15 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <new>
 #include <utility>
 #include <variant>
 
 #include "device.h"
 #include "overloaded.h"
-#include "system_bars.h"
 
 namespace sim {
 namespace {
-
-const reply::Error kBackgroundTouch{
-    "the app is in the background; touches reach only a foreground app"};
 
 reply::Error refusal(std::string message) { return reply::Error{std::move(message)}; }
 
@@ -40,7 +37,7 @@ void ControlDispatch::execute(const command::Command& c, const Reply& reply,
     if (auto refused = d.request(r)) return reply(refusal(*refused));
     reply(reply::Done{});
   };
-  const bool background = d.state() == ios::ApplicationState::Background;
+  const std::optional<std::string> untouchable = d.touchRefusal();
   std::visit(
       Overloaded{
           [&](const command::Status&) { reply(status()); },
@@ -65,7 +62,7 @@ void ControlDispatch::execute(const command::Command& c, const Reply& reply,
             if (auto outside = d.screen().outsideScreen(t.x, t.y)) {
               return reply(refusal(*outside));
             }
-            if (background) return reply(kBackgroundTouch);
+            if (untouchable) return reply(refusal(*untouchable));
             d.touches().tap(t.x, t.y, std::chrono::milliseconds(t.holdMs),
                             [reply] { reply(reply::Done{}); });
           },
@@ -75,11 +72,11 @@ void ControlDispatch::execute(const command::Command& c, const Reply& reply,
                 return reply(refusal(*outside));
               }
             }
-            if (background) return reply(kBackgroundTouch);
+            if (untouchable) return reply(refusal(*untouchable));
             d.touches().drag(g.x1, g.y1, g.x2, g.y2, [reply] { reply(reply::Done{}); });
           },
           [&](const command::Multitouch& m) {
-            if (background) return reply(kBackgroundTouch);
+            if (untouchable) return reply(refusal(*untouchable));
             d.touches().multitouch(m.fingers, d.screen().pointSize(),
                                    [reply](int delivered) { reply(reply::Delivered{delivered}); });
           },
@@ -95,33 +92,54 @@ void ControlDispatch::screenshot(const command::Screenshot& request,
     reply({reply::encode(refusal("nothing has been presented yet")) + "\n", nullptr, {}});
     return;
   }
-  if (request.systemBars) {
-    // A copy of its own, with the bars blended in where the system draws them.
-    auto shot = std::make_shared<Pixels>(surface->readFront());
-    const Screen& geometry = device_.screen();
-    // The frame is of the orientation in force, or, just after a turn, of the one before.
-    const bool now = isLandscape(geometry.orientation());
-    const bool current =
-        shot->width == geometry.pixelWidth() && shot->height == geometry.pixelHeight();
-    const SystemBarsOverlay bars = drawSystemBars(geometry.type(), current ? now : !now,
-                                                  device_.dark(), shot->width, shot->height);
-    if (!bars.empty()) blendSystemBars(bars, shot->rgba.data());
-    reply({reply::encode(reply::Frame{shot->width, shot->height}) + "\n",
-           std::shared_ptr<const FrameBytes>(shot, &shot->rgba),
+  std::shared_ptr<const Pixels> shot;
+  try {
+    shot = request.systemBars ? shotWithBars() : plainShot();
+  } catch (const std::bad_alloc&) {
+    reply({reply::encode(refusal("not enough memory for a copy of the frame; try again once "
+                                 "the screenshots being sent are over")) +
+               "\n",
+           nullptr,
            {}});
     return;
-  }
-  // Readers of the same presented frame share one copy of it, which goes with the last of them.
-  const std::uint64_t frame = device_.counters().frames;
-  std::shared_ptr<const Pixels> shot = lastShot_.lock();
-  if (!shot || lastShotFrame_ != frame) {
-    shot = std::make_shared<const Pixels>(surface->readFront());
-    lastShot_ = shot;
-    lastShotFrame_ = frame;
   }
   reply({reply::encode(reply::Frame{shot->width, shot->height}) + "\n",
          std::shared_ptr<const FrameBytes>(shot, &shot->rgba),
          {}});
+}
+
+std::shared_ptr<const Pixels> ControlDispatch::plainShot() {
+  const std::uint64_t frame = device_.presentedFrame().number;
+  std::shared_ptr<const Pixels> shot = plain_.pixels.lock();
+  if (!shot || plain_.frame != frame) {
+    shot = std::make_shared<const Pixels>(device_.surface()->readFront());
+    plain_ = {shot, frame};
+  }
+  return shot;
+}
+
+std::shared_ptr<const Pixels> ControlDispatch::shotWithBars() {
+  const Device::PresentedFrame& presented = device_.presentedFrame();
+  if (std::shared_ptr<const Pixels> shot = withBars_.pixels.lock();
+      shot && withBars_.frame == presented.number) {
+    return shot;
+  }
+  auto shot = std::make_shared<Pixels>(device_.surface()->readFront());
+  // The bars the screen showed over this frame: it is of the orientation it was presented in
+  // (also once the screen has turned since, at home or before the app's next present), in the
+  // appearance then in force.
+  const bool landscape = isLandscape(presented.orientation);
+  if (!barsDrawn_ || barsLandscape_ != landscape || barsDark_ != presented.dark ||
+      (!bars_.empty() && (bars_.width != shot->width || bars_.height != shot->height))) {
+    bars_ = drawSystemBars(device_.screen().type(), landscape, presented.dark, shot->width,
+                           shot->height);
+    barsDrawn_ = true;
+    barsLandscape_ = landscape;
+    barsDark_ = presented.dark;
+  }
+  if (!bars_.empty()) blendSystemBars(bars_, shot->rgba.data());
+  withBars_ = {shot, presented.number};
+  return shot;
 }
 
 DeviceStatus ControlDispatch::status() const {

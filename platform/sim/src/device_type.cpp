@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "sim/shortest_number.h"
 
@@ -126,15 +126,19 @@ DeviceType parseDeviceType(std::string_view json) {
   t.scale = number(root, "scale", "");
   if (t.widthPt <= 0) fail("field \"width_pt\" must be positive");
   if (t.heightPt <= 0) fail("field \"height_pt\" must be positive");
-  if (t.scale <= 0) fail("field \"scale\" must be positive");
-  if (std::lround(t.widthPt * t.scale) < 1 || std::lround(t.heightPt * t.scale) < 1) {
-    fail("the screen is smaller than one pixel");
+  if (!(t.scale >= kMinScale && t.scale <= kMaxScale)) {
+    fail("field \"scale\" must be from " + shortestNumber(kMinScale) + " to " +
+         shortestNumber(kMaxScale) + ", not " + shortestNumber(t.scale));
   }
-  if (t.widthPt * t.scale > kMaxNativePixelSide || t.heightPt * t.scale > kMaxNativePixelSide) {
-    char size[64];
-    std::snprintf(size, sizeof size, "%.10g x %.10g", t.widthPt * t.scale, t.heightPt * t.scale);
-    fail("the native size, " + std::string(size) + " pixels, exceeds the largest taken, " +
-         std::to_string(kMaxNativePixelSide) + " pixels a side");
+  // Native pixels, each side checked by division first, so that no product overflows.
+  for (auto [key, pt] : {std::pair{"width_pt", t.widthPt}, std::pair{"height_pt", t.heightPt}}) {
+    const std::string what = std::string("field \"") + key + "\": " + shortestNumber(pt) +
+                             " points at scale " + shortestNumber(t.scale);
+    if (pt > kMaxNativePixelSide / t.scale) {
+      fail(what + " exceed the largest screen taken, " + std::to_string(kMaxNativePixelSide) +
+           " native pixels a side");
+    }
+    if (std::lround(pt * t.scale) < 1) fail(what + " make less than one native pixel");
   }
 
   if (auto it = root.find("insets"); it != root.end()) {

@@ -219,8 +219,8 @@ void FramebufferDrawables::setChrome(const SystemChrome& chrome) {
     failEgl("eglMakeCurrent");
   }
   glUseProgram(program_);
-  const GLfloat ink[3] = {chrome.bars.colour.r / 255.0f, chrome.bars.colour.g / 255.0f,
-                          chrome.bars.colour.b / 255.0f};
+  const GLfloat ink[3] = {chrome.bars.color.r / 255.0f, chrome.bars.color.g / 255.0f,
+                          chrome.bars.color.b / 255.0f};
   glUniform3fv(inkUniform_, 1, ink);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, barsTexture_);

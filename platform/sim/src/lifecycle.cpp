@@ -90,8 +90,8 @@ void Lifecycle::resignActive(const Perform& perform) {
 }
 
 void Lifecycle::enterBackground(const Perform& perform) {
+  // No touch begins while the app is inactive: those in progress ended as it resigned.
   if (state_ == State::Active) resignActive(perform);
-  perform(Step::CancelTouches);  // any that began while it was inactive
   perform(Step::StopDisplayLink);
   state_ = State::Background;
   perform(Step::ShowHomeScreen);

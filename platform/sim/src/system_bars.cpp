@@ -33,6 +33,14 @@ double roundedBoxDistance(Point p, Point c, double hw, double hh, double r) {
   return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
 }
 
+// The pixel column or row `v` stands in, kept within [lo, hi]: a shape's bounds may lie far off
+// the screen, beyond what an int holds.
+int pixelIndex(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;
+  if (v >= hi) return hi;
+  return static_cast<int>(v);
+}
+
 // Coverage of the screen's pixels, one byte each; shapes are unioned.
 class Mask {
  public:
@@ -43,10 +51,10 @@ class Mask {
   // within the box from (x0, y0) to (x1, y1), anti-aliased over one pixel, at `opacity`.
   template <typename Distance>
   void fill(double x0, double y0, double x1, double y1, double opacity, Distance distance) {
-    const int ix0 = std::max(0, static_cast<int>(std::floor(x0)) - 1);
-    const int iy0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
-    const int ix1 = std::min(width_, static_cast<int>(std::ceil(x1)) + 1);
-    const int iy1 = std::min(height_, static_cast<int>(std::ceil(y1)) + 1);
+    const int ix0 = pixelIndex(std::floor(x0) - 1, 0, width_);
+    const int iy0 = pixelIndex(std::floor(y0) - 1, 0, height_);
+    const int ix1 = pixelIndex(std::ceil(x1) + 1, 0, width_);
+    const int iy1 = pixelIndex(std::ceil(y1) + 1, 0, height_);
     for (int y = iy0; y < iy1; ++y) {
       for (int x = ix0; x < ix1; ++x) {
         const double d = distance(Point{x + 0.5, y + 0.5});
@@ -234,7 +242,7 @@ SystemBars systemBarsOf(const DeviceType& type, bool landscape) {
   return bars;
 }
 
-Rgb systemBarsColour(bool dark) { return dark ? Rgb{255, 255, 255} : Rgb{0, 0, 0}; }
+Rgb systemBarsColor(bool dark) { return dark ? Rgb{255, 255, 255} : Rgb{0, 0, 0}; }
 
 SystemBarsOverlay drawSystemBars(const DeviceType& type, bool landscape, bool dark, int width,
                                  int height) {
@@ -285,13 +293,13 @@ SystemBarsOverlay drawSystemBars(const DeviceType& type, bool landscape, bool da
 
   overlay.width = width;
   overlay.height = height;
-  overlay.colour = systemBarsColour(dark);
+  overlay.color = systemBarsColor(dark);
   overlay.alpha = mask.take();
   return overlay;
 }
 
 void blendSystemBars(const SystemBarsOverlay& overlay, std::uint8_t* rgba) {
-  const std::uint8_t ink[3] = {overlay.colour.r, overlay.colour.g, overlay.colour.b};
+  const std::uint8_t ink[3] = {overlay.color.r, overlay.color.g, overlay.color.b};
   const std::size_t n = overlay.alpha.size();
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned a = overlay.alpha[i];

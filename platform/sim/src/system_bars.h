@@ -44,12 +44,12 @@ struct Rgb {
 };
 
 // The colour of the bars' ink on this appearance.
-Rgb systemBarsColour(bool dark);
+Rgb systemBarsColor(bool dark);
 
-// The bars as a coverage mask: `colour` at `alpha` (0..255) over each pixel, top row first.
+// The bars as a coverage mask: `color` at `alpha` (0..255) over each pixel, top row first.
 struct SystemBarsOverlay {
   int width = 0, height = 0;
-  Rgb colour;
+  Rgb color;
   std::vector<std::uint8_t> alpha;
   bool empty() const { return width == 0; }
 };

@@ -34,6 +34,12 @@ struct DeviceType {
 // iossim's time limit to arrive.
 constexpr int kMaxNativePixelSide = 4096;
 
+// The scales taken: iOS's screens are 1x, 2x or 3x. Below 1 the app's whole-number screen scale
+// is 0; far above 3 a point is a large square of pixels, and what the system draws over the
+// app, sized in points, costs the square of the scale to draw.
+constexpr double kMinScale = 1;
+constexpr double kMaxScale = 4;
+
 // "iPhone 14" first: the default.
 const std::vector<DeviceType>& builtinDeviceTypes();
 const DeviceType& defaultDeviceType();
@@ -43,9 +49,10 @@ std::optional<DeviceType> findDeviceType(std::string_view name);
 //  "insets": {"portrait": {"top":..,"left":..,"bottom":..,"right":..}, "landscape": {...}},
 //  "corner_radius_pt": ..., "home_indicator": true|false}
 // "model" defaults to "x86_64", missing insets to zero; without "corner_radius_pt" the corners
-// are square, without "home_indicator" there is none. The radius is at most half the shorter
-// side. Throws std::runtime_error with a
-// one-line message naming what is wrong.
+// are square, without "home_indicator" there is none. The scale is from kMinScale to kMaxScale,
+// each side from 1 to kMaxNativePixelSide native pixels (rounded), the insets of each
+// orientation leave room on its screen, the radius is at most half the shorter side. Throws
+// std::runtime_error with a one-line message naming the field that is wrong.
 DeviceType parseDeviceType(std::string_view json);
 std::string toJson(const DeviceType& type);
 
