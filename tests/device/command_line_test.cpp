@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "control_request.h"
 #include "iossim_session.h"
 
 namespace device_test {
@@ -145,31 +144,6 @@ TEST(CommandLine, RefusesWhatTheBootedDeviceCannotDo) {
     EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << r.err;
   }
   EXPECT_EQ(s.status()["state"], "active");
-}
-
-// One raw request on the control socket, as any client could send it; the reply line.
-std::string rawRequest(const std::string& socketPath, const std::string& request) {
-  return test_support::rawControlRequest(socketPath, request, false, std::chrono::seconds(5)).line;
-}
-
-TEST(CommandLine, TheDeviceAnswersMalformedRequestsWithErrorsAndGoesOn) {
-  IossimSession s;
-  s.bootProbe();
-  const std::string socketPath = s.state().socket();
-  const std::string malformed[] = {
-      "\n",          "frobnicate\n",   "status now\n",      "rotate  portrait\n", " home\n",
-      "touch 1 2\n", "touch 1 2 -4\n", "appearance \x01\n", "multitouch 1.5\n",
-  };
-  for (const std::string& request : malformed) {
-    SCOPED_TRACE(request);
-    std::string reply = rawRequest(socketPath, request);
-    EXPECT_EQ(reply.rfind("error ", 0), 0u) << reply;
-    EXPECT_GT(reply.size(), 6u);
-  }
-  // A flood without a newline gets the device nowhere either.
-  rawRequest(socketPath, std::string(100000, 'x'));
-  EXPECT_EQ(s.status()["state"], "active");
-  EXPECT_EQ(s.callbacks().size(), 4u) << "a bad request reached the app";
 }
 
 TEST(CommandLine, HelpExplainsEveryCommand) {

@@ -1,4 +1,7 @@
 // Touches: what iossim's touch, drag and multitouch deliver to the app, and what status counts.
+// The device's own rules (eleven fingers at most, the points it takes, holds on its clock,
+// cancellation) are tested in process (tests/sim/device_test.cpp); here, each gesture's path
+// through iossim and the real process.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,8 +40,6 @@ TEST(Input, GesturesReachTheAppAsTouchPhases) {
       {{"touch", "booted", "10.5", "20.25", "--hold", "120"}, 1, 1, false},
       {{"drag", "50", "100", "300", "600"}, 1, 1, true},
       {{"multitouch", "3"}, 3, 3, false},
-      // The system tracks 11 fingers; the twelfth is not delivered.
-      {{"multitouch", "12"}, 11, 11, false},
   };
   IossimSession s;
   s.bootProbe();

@@ -1,10 +1,11 @@
 // The app's life on the device: the callbacks iOS makes, in its order and at its moments, seen
-// from the probe's console and the device's status.
+// from the probe's console and the device's status, through iossim's commands and the real
+// process. Which request applies in which state, and the display link's grid, are tested in
+// process (tests/sim/device_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <thread>
 
 #include "iossim_session.h"
 
@@ -44,11 +45,9 @@ TEST(Lifecycle, LaunchHomeAndBackInTheOrderIosGivesThem) {
   // The reply comes after the app was told: no waiting needed.
   EXPECT_EQ(after(s.callbacks(), seen), (Lines{"willResignActive", "didEnterBackground"}));
   EXPECT_EQ(s.status()["state"], "background");
-  // The display link stops in the background: an app that presents every refresh presents
-  // nothing there. A few refresh periods are enough to see it.
-  long inBackground = frames(s);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(frames(s), inBackground);
+  // (That the display link stops in the background is the device's own, on its clock:
+  // Device.TheDisplayRefreshesOnItsGridOnlyInTheForeground.)
+  const long inBackground = frames(s);
 
   seen = s.callbacks().size();
   ASSERT_EQ(s.iossim({"launch"}).exitCode, 0);
@@ -68,16 +67,6 @@ TEST(Lifecycle, LaunchHomeAndBackInTheOrderIosGivesThem) {
   ASSERT_EQ(s.iossim({"activate"}).exitCode, 0);
   EXPECT_EQ(after(s.callbacks(), seen), (Lines{"didBecomeActive"}));
   EXPECT_EQ(s.status()["state"], "active");
-}
-
-TEST(Lifecycle, AppAwaitsItsNextFrameWhenBackFromTheBackground) {
-  // Without PROBE_ANIMATE the probe presents only on a change; coming back must be one.
-  IossimSession s;
-  s.bootProbe();
-  ASSERT_EQ(s.iossim({"home"}).exitCode, 0);
-  long before = frames(s);
-  ASSERT_EQ(s.iossim({"launch"}).exitCode, 0);
-  EXPECT_TRUE(IossimSession::waitUntil([&] { return frames(s) > before; }));
 }
 
 TEST(Lifecycle, TerminateEndsTheAppAndLaunchStartsItAgainAsTheDeviceIsNow) {

@@ -99,11 +99,28 @@ TEST_P(EveryDevice, ShowsTheProbeInBothOrientations) {
   expectProbeScreen(s.screenshot(), w, h, kWhite, d.portrait.left * d.scale,
                     d.portrait.top * d.scale);
 
+  // That the turn is reported only as its transition completes, and nothing changes before, is
+  // the device's own (Device.RotationIsReportedOnlyWhenItsTransitionCompletes, on a manual
+  // clock); here, iossim's rotate turns the screen of the booted app and its frame follows.
+  const std::string landscape = std::to_string(d.heightPt) + "x" + std::to_string(d.widthPt);
   ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);
+  Lines calls = s.callbacks();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "viewWillTransitionToSize " + landscape),
+            calls.end());
   ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "landscape-left"); }));
+  st = s.status();
+  EXPECT_EQ(st["width_px"], h);
+  EXPECT_EQ(st["height_px"], w);
+  EXPECT_EQ(s.callbacks().back(), "viewDidTransitionToSize " + landscape);
   ASSERT_TRUE(waitForPresented(s, h, w));
   expectProbeScreen(s.screenshot(), h, w, kWhite, d.landscape.left * d.scale,
                     d.landscape.top * d.scale);
+
+  // And back.
+  ASSERT_EQ(s.iossim({"rotate", "portrait"}).exitCode, 0);
+  ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "portrait"); }));
+  EXPECT_EQ(s.callbacks().back(), "viewDidTransitionToSize " + std::to_string(d.widthPt) + "x" +
+                                      std::to_string(d.heightPt));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryDevice, ::testing::ValuesIn(kDevices), [](const auto& info) {
@@ -124,61 +141,25 @@ TEST(Screen, BootsInLandscapeAndDarkWhenAsked) {
   EXPECT_EQ(s.iossim({"ui", "appearance"}).out, "dark\n");
 }
 
-// That the turn is reported only as its transition completes, and nothing changes before, is
-// the device's own (tests/sim/device_test.cpp, on a manual clock); here, iossim's rotate turns
-// the screen of the booted app and the probe's frame follows.
-TEST(Screen, RotateTurnsTheScreenAndTheAppFollows) {
-  IossimSession s;
-  s.bootProbe();
-  const long updates = s.status()["screen_updates"].get<long>();
-  ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);
-  Lines calls = s.callbacks();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "viewWillTransitionToSize 844x390"), calls.end());
-  ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "landscape-left"); }));
-  const nlohmann::json st = s.status();
-  EXPECT_EQ(st["width_px"], 2532);
-  EXPECT_EQ(st["height_px"], 1170);
-  EXPECT_GT(st["screen_updates"].get<long>(), updates);
-  EXPECT_EQ(s.callbacks().back(), "viewDidTransitionToSize 844x390");
-  ASSERT_TRUE(waitForPresented(s, 2532, 1170));
-  expectProbeScreen(s.screenshot(), 2532, 1170, kWhite, 47 * 3, 0);
-
-  // And back.
-  ASSERT_EQ(s.iossim({"rotate", "portrait"}).exitCode, 0);
-  ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "portrait"); }));
-  EXPECT_EQ(s.callbacks().back(), "viewDidTransitionToSize 390x844");
-}
-
+// That a switch is a trait change in every state, and setting the appearance in force none, is
+// the device's own (Device.AppearanceSwitchesAreTraitChangesInEveryState, on a manual clock);
+// here, iossim's ui appearance reads and sets it, and the app's whole screen follows.
 TEST(Screen, AppearanceSwitchesAreTraitChanges) {
   IossimSession s;
   s.bootProbe();
   EXPECT_EQ(s.iossim({"ui", "appearance"}).out, "light\n");
-
-  struct Step {
-    const char* set;
-    Rgba background;
-    bool changes;
-  };
-  const Step steps[] = {{"dark", kBlack, true}, {"dark", kBlack, false}, {"light", kWhite, true}};
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.set);
-    size_t seen = s.callbacks().size();
-    long before = s.status()["frames"].get<long>();
-    Result r = s.iossim({"ui", "booted", "appearance", step.set});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    Lines calls = s.callbacks();
-    if (step.changes) {
-      ASSERT_EQ(calls.size(), seen + 1);
-      EXPECT_EQ(calls.back(), std::string("traitCollectionDidChange ") + step.set);
-      ASSERT_TRUE(IossimSession::waitUntil([&] { return s.status()["frames"] > before; }));
-    } else {
-      EXPECT_EQ(calls.size(), seen) << "setting the appearance in force changes no trait";
-    }
-    EXPECT_EQ(s.iossim({"ui", "appearance"}).out, std::string(step.set) + "\n");
-    EXPECT_EQ(s.status()["appearance"], step.set);
-    expectProbeScreen(s.screenshot(), 1170, 2532, step.background, 0, 47 * 3);
-  }
+  const size_t seen = s.callbacks().size();
+  const long before = s.status()["frames"].get<long>();
+  Result r = s.iossim({"ui", "booted", "appearance", "dark"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  const Lines calls = s.callbacks();
+  ASSERT_EQ(calls.size(), seen + 1);
+  EXPECT_EQ(calls.back(), "traitCollectionDidChange dark");
+  ASSERT_TRUE(IossimSession::waitUntil([&] { return s.status()["frames"] > before; }));
+  EXPECT_EQ(s.iossim({"ui", "appearance"}).out, "dark\n");
+  EXPECT_EQ(s.status()["appearance"], "dark");
+  expectProbeScreen(s.screenshot(), 1170, 2532, kBlack, 0, 47 * 3);
 }
 
 TEST(Screen, EveryWayOfNamingTheDeviceTakesTheSameScreenshot) {

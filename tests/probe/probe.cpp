@@ -7,6 +7,7 @@
 //   PROBE_ANIMATE=1         present on every refresh, not only after a change
 //   PROBE_EXIT_STATUS=N     exit with N instead of launching
 //   PROBE_RAISE=N           raise signal N instead of launching
+//   PROBE_GL_IN_BACKGROUND=1  clear the screen from didEnterBackground, as an app must not
 #include <GLES2/gl2.h>
 
 #include <cmath>
@@ -60,6 +61,22 @@ const char* phaseName(ios::TouchPhase phase) {
       break;
   }
   return "cancelled";
+}
+
+const char* orientationName(ios::InterfaceOrientation orientation) {
+  switch (orientation) {
+    case ios::InterfaceOrientation::Portrait:
+      return "portrait";
+    case ios::InterfaceOrientation::PortraitUpsideDown:
+      return "portrait-upside-down";
+    case ios::InterfaceOrientation::LandscapeRight:
+      return "landscape-right";
+    case ios::InterfaceOrientation::LandscapeLeft:
+      return "landscape-left";
+    case ios::InterfaceOrientation::Unknown:
+      break;
+  }
+  return "unknown";
 }
 
 class ProbeController : public ios::ViewController {
@@ -159,6 +176,9 @@ class ProbeDelegate : public ios::ApplicationDelegate {
     const ios::EdgeInsets i = window.safeAreaInsets();
     say("safe area " + number(i.top) + " " + number(i.left) + " " + number(i.bottom) + " " +
         number(i.right));
+    say("screen " + sizeText(app.mainScreen().nativeSize()) + " interface " +
+        orientationName(app.interfaceOrientation()) + " style " +
+        styleName(window.userInterfaceStyle()));
     app.notificationCenter().setDelegate(&notifications_);
   }
   void didBecomeActive() override {
@@ -166,7 +186,10 @@ class ProbeDelegate : public ios::ApplicationDelegate {
     if (controller_) controller_->invalidate();  // a new frame on every return to the screen
   }
   void willResignActive() override { say("willResignActive"); }
-  void didEnterBackground() override { say("didEnterBackground"); }
+  void didEnterBackground() override {
+    say("didEnterBackground");
+    if (std::getenv("PROBE_GL_IN_BACKGROUND") != nullptr) glClear(GL_COLOR_BUFFER_BIT);
+  }
   void willTerminate() override { say("willTerminate"); }
 
  private:

@@ -102,20 +102,15 @@ TEST(Lifecycle, AnIdleAppDrawsNothing) {
   EXPECT_EQ(s.frames(), 1);
 }
 
-TEST(Rotation, OldLayoutStaysUntilTheTransitionCompletes) {
+// That the old frame stays on the screen until the transition completes is the device's
+// (Device.RotationIsReportedOnlyWhenItsTransitionCompletes, on a manual clock) and the shell's
+// (LaunchedShell.ARotationIsToldOnceItIsCompleteWithTheNewScreen); here, hello's layout after
+// each turn.
+TEST(Rotation, TheLayoutFollowsEachTurn) {
   HelloSession s;
   s.boot();
   const int frames = s.frames();
   s.run({"rotate", "landscape-left"});
-  const test_support::Image during = s.screenshot();
-  // One reading: the transition may end between two.
-  const nlohmann::json status = s.status();
-  if (status.value("transitioning", false)) {
-    // Taken mid-transition: still the portrait frame, untouched.
-    EXPECT_EQ(during.width, 1170);
-    EXPECT_EQ(greeting_test::checkGreeting(during, iphone14Box(false), kLight), "");
-    EXPECT_EQ(status.value("frames", -1), frames);
-  }
   ASSERT_TRUE(s.waitForStatus("orientation", "landscape-left"));
   s.waitForFrameAfter(frames);
   // 12 units inside the landscape safe area's top-left corner, never centred.

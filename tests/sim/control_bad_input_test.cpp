@@ -14,10 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "device_process.h"
+#include "iossim_session.h"
 
 namespace sim::test {
 namespace {
+
+using test_support::connectTo;
+using test_support::IossimSession;
+using Reply = sim::RawReply;
 
 bool presented(const nlohmann::json& s) { return s.at("frames").get<int>() >= 1; }
 
@@ -36,8 +40,8 @@ std::string replyWithin5s(int fd, const std::string& request) {
   return all.substr(0, all.find('\n'));
 }
 
-std::string replyWithin5s(const DeviceProcess& device, const std::string& request) {
-  const int fd = connectTo(device.socketPath());
+std::string replyWithin5s(const IossimSession& device, const std::string& request) {
+  const int fd = connectTo(device.state().socket());
   if (fd < 0) return "";
   std::string line = replyWithin5s(fd, request);
   close(fd);
@@ -52,9 +56,9 @@ struct ScreenshotReader {
   std::string start;
 };
 
-ScreenshotReader startScreenshot(const DeviceProcess& device) {
+ScreenshotReader startScreenshot(const IossimSession& device) {
   ScreenshotReader r;
-  r.fd = connectTo(device.socketPath());
+  r.fd = connectTo(device.state().socket());
   if (r.fd < 0 || ::send(r.fd, "screenshot\n", 11, MSG_NOSIGNAL) != 11) return r;
   std::string all;
   char buffer[4096];
@@ -72,7 +76,8 @@ constexpr const char* kTooLong =
     "error request too long: a request is one line of at most 4096 bytes";
 
 TEST(ControlBadInput, EachRequestGetsItsOwnErrorLine) {
-  DeviceProcess device;
+  IossimSession device;
+  device.startProbe();
   device.waitForStatus(presented);
   struct Case {
     std::string what;
@@ -119,14 +124,15 @@ TEST(ControlBadInput, EachRequestGetsItsOwnErrorLine) {
 }
 
 TEST(ControlBadInput, ClientsThatStallHoldNobodyUp) {
-  DeviceProcess device;
+  IossimSession device;
+  device.startProbe();
   device.waitForStatus(presented);
   // One connects and says nothing, one stops mid-line, one sends a request and never reads
   // the 13 MB screenshot that answers it.
   std::vector<int> stalled;
   for (const std::string& start :
        {std::string(), std::string("rota"), std::string("screenshot\n")}) {
-    const int fd = connectTo(device.socketPath());
+    const int fd = connectTo(device.state().socket());
     ASSERT_GE(fd, 0);
     if (!start.empty()) {
       ASSERT_EQ(::send(fd, start.data(), start.size(), MSG_NOSIGNAL), ssize_t(start.size()));
@@ -149,13 +155,14 @@ TEST(ControlBadInput, ClientsThatStallHoldNobodyUp) {
 }
 
 TEST(ControlBadInput, AFloodOfConnectionsLocksNobodyOut) {
-  DeviceProcess device;
+  IossimSession device;
+  device.startProbe();
   device.waitForStatus(presented);
   // Hundreds of connections held open, saying nothing or stopping mid-line, far more than the
   // device lets wait; and a client that connects again and again.
   std::vector<int> flood;
   for (int i = 0; i < 300; ++i) {
-    const int fd = connectTo(device.socketPath());
+    const int fd = connectTo(device.state().socket());
     ASSERT_GE(fd, 0) << "connection " << i;
     // (The device may have let this one go already.)
     if (i % 3 == 0) (void)!::send(fd, "stat", 4, MSG_NOSIGNAL);
@@ -164,7 +171,7 @@ TEST(ControlBadInput, AFloodOfConnectionsLocksNobodyOut) {
   std::atomic<bool> stop = false;
   std::thread reconnecting([&] {
     while (!stop) {
-      const int fd = connectTo(device.socketPath());
+      const int fd = connectTo(device.state().socket());
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       if (fd >= 0) close(fd);
     }
@@ -187,12 +194,13 @@ TEST(ControlBadInput, AFloodOfConnectionsLocksNobodyOut) {
 }
 
 TEST(ControlBadInput, ARequestBeyondTheMostInProgressIsToldTheDeviceIsBusy) {
-  DeviceProcess device;
+  IossimSession device;
+  device.startProbe();
   device.waitForStatus(presented);
   // Sixty-four held touches are carried out at once, each on its own connection.
   std::vector<int> held;
   for (int i = 0; i < 64; ++i) {
-    const int fd = connectTo(device.socketPath());
+    const int fd = connectTo(device.state().socket());
     ASSERT_GE(fd, 0);
     const std::string request = "touch 10 10 3000\n";
     ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
@@ -226,14 +234,16 @@ TEST(ControlBadInput, SlowScreenshotReadersShareOneCopyOfTheFrame) {
   // What the device takes with one screenshot read.
   long alone = 0;
   {
-    DeviceProcess device;
+    IossimSession device;
+    device.startProbe();
     device.waitForStatus(presented);
     EXPECT_EQ(device.request("screenshot").payload.size(), kFrameBytes);
     EXPECT_EQ(device.request("terminate").line, "ok");
     EXPECT_TRUE(WIFEXITED(device.waitForExit()));
     alone = device.peakRssKb();
   }
-  DeviceProcess device;
+  IossimSession device;
+  device.startProbe();
   device.waitForStatus(presented);
   // Forty readers have each been answered and have taken nothing of the frame yet.
   std::vector<ScreenshotReader> readers;
@@ -280,8 +290,9 @@ TEST(ControlBadInput, SlowScreenshotReadersShareOneCopyOfTheFrame) {
 
 TEST(ControlBadInput, AScreenshotOfTheLargestScreenReadSlowlyHoldsNobodyUp) {
   // The largest screen the device takes: 4096 x 4096 pixels, a 64 MiB frame.
-  DeviceProcess device(DeviceProcess::Env{
-      {"IOSSIM_DEVICE", R"({"name":"Largest","width_pt":4096,"height_pt":4096,"scale":1})"}});
+  IossimSession device;
+  device.startProbe(
+      {R"(IOSSIM_DEVICE={"name":"Largest","width_pt":4096,"height_pt":4096,"scale":1})"});
   device.waitForStatus(presented);
   constexpr std::size_t kFrameBytes = 4096u * 4096u * 4u;
   ScreenshotReader reader = startScreenshot(device);

@@ -1,66 +1,33 @@
-// The device as a process of its own, what only a process shows: the device configured from its
-// environment through the platform interface's entry points, the GL rule, SIGTERM, and bad
-// settings ending it. Its behaviour as an object is in device_test.cpp.
+// The device as a process of its own, the probe started without iossim, what only a process
+// shows: the device configured from its environment through the platform interface's entry
+// points, the GL rule, SIGTERM, and bad settings ending it. Its behaviour as an object is in
+// device_test.cpp.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "device_process.h"
+#include "iossim_session.h"
 
 namespace sim::test {
 namespace {
 
-using Rgba = std::array<int, 4>;
-constexpr Rgba kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255};
-
-struct Shot {
-  int width = 0, height = 0;
-  std::string rgba;
-  Rgba at(int x, int y) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(
-        &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(x)) *
-              4]);
-    return {p[0], p[1], p[2], p[3]};
-  }
-};
-
-Shot screenshot(const DeviceProcess& device) {
-  Reply r = device.request("screenshot");
-  Shot s;
-  if (r.line.rfind("ok ", 0) != 0) {
-    ADD_FAILURE() << "screenshot: " << r.line;
-    return s;
-  }
-  auto header = nlohmann::json::parse(r.line.substr(3));
-  s.width = header.at("width");
-  s.height = header.at("height");
-  EXPECT_EQ(r.payload.size(), static_cast<std::size_t>(s.width) * s.height * 4);
-  s.rgba = r.payload;
-  if (s.rgba.size() != static_cast<std::size_t>(s.width) * s.height * 4) s = {};
-  return s;
-}
+using test_support::count;
+using test_support::IossimSession;
+using test_support::readFile;
 
 bool presented(const nlohmann::json& s) { return s.at("frames").get<int>() >= 1; }
 
 TEST(Process, DeviceTypeAppearanceAndOrientationFromTheEnvironment) {
-  DeviceProcess device({{"IOSSIM_DEVICE", R"({"name":"Slate","model":"iPad13,1","width_pt":100,
-                          "height_pt":150,"scale":2,"insets":{"landscape":{"top":5,"left":7}}})"},
-                        {"IOSSIM_APPEARANCE", "dark"},
-                        {"IOSSIM_ORIENTATION", "landscape-right"},
-                        {"IOSSIM_TRACE", "1"}});
+  IossimSession device;
+  device.startProbe({R"(IOSSIM_DEVICE={"name":"Slate","model":"iPad13,1","width_pt":100,
+                     "height_pt":150,"scale":2,"insets":{"landscape":{"top":5,"left":7}}})",
+                     "IOSSIM_APPEARANCE=dark", "IOSSIM_ORIENTATION=landscape-right",
+                     "IOSSIM_TRACE=1"});
   nlohmann::json s = device.waitForStatus(presented);
   EXPECT_EQ(s["device"], "Slate");
   EXPECT_EQ(s["appearance"], "dark");
@@ -68,65 +35,71 @@ TEST(Process, DeviceTypeAppearanceAndOrientationFromTheEnvironment) {
   EXPECT_EQ(s["width_px"], 300);
   EXPECT_EQ(s["height_px"], 200);
   EXPECT_GT(s["first_frame_ms"].get<double>(), 0);
-  Shot shot = screenshot(device);
-  ASSERT_EQ(shot.width, 300);
-  EXPECT_EQ(shot.at(0, 0), kBlack);
-  EXPECT_EQ(shot.at(14, 10), kRed);  // left 7 and top 5 points at scale 2
-  EXPECT_EQ(shot.at(13, 10), kBlack);
-  const std::string console = device.console();
-  EXPECT_NE(console.find("orientation=4 insets=5,7,0,0 style=2 native=200x300 model=iPad13,1"),
-            std::string::npos)
-      << console;
-  EXPECT_NE(console.find("iossim: didFinishLaunching\n"), std::string::npos) << console;
-  EXPECT_NE(console.find("iossim: didBecomeActive\n"), std::string::npos) << console;
+  // What the device does with its configuration, its screen among it, is tested in process
+  // (Device.TheDeviceTypeAppearanceAndOrientationConfigured); here, what the app is told of it
+  // through the platform interface.
+  const std::vector<std::string> console = device.console();
+  for (const char* line : {"model iPad13,1", "safe area 5 7 0 0",
+                           "screen 200x300 interface landscape-left style dark"}) {
+    EXPECT_NE(std::find(console.begin(), console.end(), line), console.end())
+        << line << " in\n"
+        << readFile(device.state().stdoutLog());
+  }
+  const std::string trace = readFile(device.state().stdoutLog());
+  EXPECT_NE(trace.find("iossim: didFinishLaunching\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("iossim: didBecomeActive\n"), std::string::npos) << trace;
 }
 
 TEST(Process, GLWorkInTheBackgroundEndsTheApp) {
-  DeviceProcess device(DeviceProcess::Env{{"PROBE_GL_IN_BACKGROUND", "1"}});
+  IossimSession device;
+  device.startProbe({"PROBE_GL_IN_BACKGROUND=1"});
   device.waitForStatus(presented);
   device.request("home");
   int status = device.waitForExit();
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
-  EXPECT_NE(device.console().find("iossim device: the app submitted GL work (glClear) while in the "
-                                  "background; iOS ends apps that do this\n"),
+  const std::string err = readFile(device.state().stderrLog());
+  EXPECT_NE(err.find("iossim device: the app submitted GL work (glClear) while in the "
+                     "background; iOS ends apps that do this\n"),
             std::string::npos)
-      << device.console();
+      << err;
 }
 
 TEST(Process, SigtermEndsTheAppAsTerminateDoes) {
-  DeviceProcess device;
+  IossimSession device;
+  device.startProbe();
   nlohmann::json s = device.waitForStatus(presented);
   ASSERT_EQ(kill(s["pid"].get<pid_t>(), SIGTERM), 0);
   int status = device.waitForExit();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(count(device.console(), "willTerminate"), 1);
-  EXPECT_NE(access(device.socketPath().c_str(), F_OK), 0);  // the socket went with it
+  EXPECT_EQ(count(readFile(device.state().stdoutLog()), "willTerminate"), 1);
+  EXPECT_NE(access(device.state().socket().c_str(), F_OK), 0);  // the socket went with it
 }
 
 TEST(Process, BadSettingsEndTheDeviceWithStatusTwoAndOneLine) {
-  const std::pair<DeviceProcess::Env, const char*> table[] = {
-      {{{"IOSSIM_ORIENTATION", "sideways"}}, "iossim device: IOSSIM_ORIENTATION: "},
-      {{{"IOSSIM_APPEARANCE", "grey"}}, "iossim device: IOSSIM_APPEARANCE: "},
-      {{{"IOSSIM_DEVICE", "{\"name\":\"X\",\"width_pt\":1}"}}, "iossim device: IOSSIM_DEVICE: "},
-      {{{"IOSSIM_SPAWN_NS", "soon"}}, "iossim device: IOSSIM_SPAWN_NS: "},
-      {{{"IOSSIM_SPAWN_NS", "9223372036854775807"}}, "lies in the future"},
-      {{{"IOSSIM_CONTAINER", "/nonexistent/container"}}, "is not an existing folder"},
-      {{{"IOSSIM_SOCKET", "/nonexistent/folder/control.sock"}}, "iossim device: IOSSIM_SOCKET: "},
+  const std::pair<std::string, const char*> table[] = {
+      {"IOSSIM_ORIENTATION=sideways", "iossim device: IOSSIM_ORIENTATION: "},
+      {"IOSSIM_APPEARANCE=grey", "iossim device: IOSSIM_APPEARANCE: "},
+      {"IOSSIM_DEVICE={\"name\":\"X\",\"width_pt\":1}", "iossim device: IOSSIM_DEVICE: "},
+      {"IOSSIM_SPAWN_NS=soon", "iossim device: IOSSIM_SPAWN_NS: "},
+      {"IOSSIM_SPAWN_NS=9223372036854775807", "lies in the future"},
+      {"IOSSIM_CONTAINER=/nonexistent/container", "is not an existing folder"},
+      {"IOSSIM_SOCKET=/nonexistent/folder/control.sock", "iossim device: IOSSIM_SOCKET: "},
   };
-  for (const auto& [env, part] : table) {
+  for (const auto& [entry, part] : table) {
     SCOPED_TRACE(part);
-    // The device is forked from this process: what this one has buffered would be flushed by
-    // the device as it ends, as its own.
-    std::fflush(stdout);
-    DeviceProcess device(env, /*withSocket=*/false);
+    IossimSession device;
+    device.startProbe({entry}, /*withSocket=*/false);
     int status = device.waitForExit();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    const std::string console = device.console();
-    EXPECT_NE(console.find(part), std::string::npos) << console;
-    EXPECT_EQ(count(console, "\n"), 1) << console;
+    // One line on stderr, nothing on stdout.
+    const std::string out = readFile(device.state().stdoutLog());
+    const std::string err = readFile(device.state().stderrLog());
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find(part), std::string::npos) << err;
+    EXPECT_EQ(count(err, "\n"), 1) << err;
   }
 }
 
