@@ -14,18 +14,8 @@ get_filename_component(name "${FILE}" NAME)
 file(REMOVE_RECURSE "${SCRATCH}")
 file(COPY "${SOURCE_DIR}/${folder}/" DESTINATION "${SCRATCH}/${folder}")
 set(copy "${SCRATCH}/${FILE}")
-file(READ "${copy}" content)
-string(FIND "${content}" "${TEXT}" first)
-string(FIND "${content}" "${TEXT}" last REVERSE)
-if(first EQUAL -1)
-  message(FATAL_ERROR "${FILE} no longer holds \"${TEXT}\": the fault needs a text that is there")
-endif()
-if(NOT first EQUAL last)
-  message(FATAL_ERROR "${FILE} holds \"${TEXT}\" more than once: the fault needs a unique text")
-endif()
-string(REPLACE "${TEXT}" "${FAULTY}" content "${content}")
-
-file(WRITE "${copy}" "${content}")
+include(${CMAKE_CURRENT_LIST_DIR}/../support/replace_once.cmake)
+replace_once("${copy}" "${TEXT}" "${FAULTY}")
 
 # The check's commands, as the build folder runs them.
 execute_process(COMMAND "${NINJA}" -C "${BUILD_DIR}" -t commands apple_hello

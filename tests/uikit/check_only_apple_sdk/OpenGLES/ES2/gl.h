@@ -1,6 +1,6 @@
 // Check-only stand-in, never built into anything (see ../../README.md): the OpenGL ES 2.0
 // types, functions and constants platform/uikit and the toolkit's iOS shell use, as
-// <OpenGLES/ES2/gl.h> declares them (the values are those of the OpenGL ES 2.0 specification).
+// <OpenGLES/ES2/gl.h> declares them (the values are those OpenGL ES 2.0 defines).
 #pragma once
 
 #include <stdint.h>

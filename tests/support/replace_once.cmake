@@ -1,0 +1,16 @@
+# replace_once(FILE TEXT REPLACEMENT): the one occurrence of TEXT in FILE becomes REPLACEMENT.
+# For the checks that make a fault in a scratch copy: a TEXT that is gone, or that stands more
+# than once, is an error of the check itself, never a fault silently not made.
+function(replace_once file text replacement)
+  file(READ "${file}" content)
+  string(FIND "${content}" "${text}" first)
+  string(FIND "${content}" "${text}" last REVERSE)
+  if(first EQUAL -1)
+    message(FATAL_ERROR "${file} no longer holds \"${text}\": the fault needs a text that is there")
+  endif()
+  if(NOT first EQUAL last)
+    message(FATAL_ERROR "${file} holds \"${text}\" more than once: the fault needs a unique text")
+  endif()
+  string(REPLACE "${text}" "${replacement}" content "${content}")
+  file(WRITE "${file}" "${content}")
+endfunction()
