@@ -306,6 +306,14 @@ const BadBundle kBadBundles[] = {
        write(p + "/Info.plist", bytes);
      },
      "Info.plist is not a property list"},
+    {"XmlDeepNesting",
+     [](auto& p, auto&) {
+       std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+       for (int i = 0; i < 65000; ++i) xml += "<array>";
+       for (int i = 0; i < 65000; ++i) xml += "</array>";
+       write(p + "/Info.plist", xml + "</plist>");
+     },
+     "Info.plist is not a dictionary"},
     {"LinkInTheBundle",
      [](auto& p, auto& s) {
        write(s + "/secret", "not the app's");
