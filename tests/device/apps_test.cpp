@@ -373,9 +373,7 @@ TEST_F(Apps, XmlAndBinaryInfoPlistsReadAlike) {
 // The project's own bundles install as they are built, and every command finds them.
 TEST_F(Apps, HelloAndProbeInstallAndAreFound) {
   const std::string udid = bootedDevice();
-  const std::string hello = fs::path(IossimSession::iossimPath()).parent_path().parent_path()
-                                .parent_path() / "app/hello.app";
-  const std::string probe = fs::path(IossimSession::probePath()).parent_path();
+  const std::string hello = HELLO_BUNDLE, probe = PROBE_BUNDLE;
   ok({"install", udid, hello});
   ok({"install", udid, probe + "/"});  // a trailing '/' is the same folder
 
