@@ -6,6 +6,8 @@
 // No device is booted here: a "Booted" state is written into a record by hand where a command
 // must refuse a booted device.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -523,6 +525,23 @@ TEST_F(DeviceSet, ABootedDeviceIsNeitherErasedNorDeletedNorCloned) {
   // `booted` names it.
   EXPECT_EQ(ok({"rename", "booted", "up two"}), "");
   EXPECT_EQ(listed(udid)["name"], "up two");
+}
+
+// A command that changes a device waits a little for another's hold on it, then says which
+// device it waited for, and changes nothing.
+TEST_F(DeviceSet, ADeviceHeldByAnotherCommandIsBusy) {
+  const std::string udid = create("held");
+  const std::string lock = deviceFolder(udid) + "/" + Names::kLock;
+  const int fd = open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  Result r = iossim({"rename", udid, "x"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "iossim: device held (" + udid +
+                       ") is busy: another iossim command holds its lock\n");
+  close(fd);
+  EXPECT_EQ(listed(udid)["name"], "held");
+  EXPECT_EQ(ok({"rename", udid, "x"}), "");
 }
 
 // Something planted in the set in place of what iossim made: never followed, never waited on,
