@@ -49,6 +49,7 @@ const Args kUsageErrors[] = {
     {"io", "screenshot", "--system-bars", "f.png", "g.png"},
     {"io", "record", "f.mov"},
     {"status", "--json"},
+    {"list", "devices", "iPhone", "iPad"},
     {"boot"},
     {"boot", "--appearance", "blue", "booted"},
     {"boot", "booted", "--orientation", "upside-down"},
