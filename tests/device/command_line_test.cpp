@@ -69,6 +69,7 @@ const Args kUsageErrors[] = {
     {"getenv", "booted"},
     {"spawn", "booted"},
     {"spawn", "--frobnicate", "booted", "ls"},
+    {"list", "devices", "iPhone", "iPad"},
     {"run"},
     {"run", "--screenshot", "f.png", "a.app", "b.app"},
     {"help", "frobnicate"},
