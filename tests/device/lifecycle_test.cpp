@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
 
 #include "iossim_session.h"
 
@@ -49,8 +53,12 @@ TEST(Lifecycle, LaunchHomeAndBackInTheOrderIosGivesThem) {
   // Device.TheDisplayRefreshesOnItsGridOnlyInTheForeground.)
   const long inBackground = frames(s);
 
+  // launch of the app that runs brings it back, the same process.
   seen = s.callbacks().size();
-  ASSERT_EQ(s.iossim({"launch"}).exitCode, 0);
+  Result back = s.iossim({"launch", s.udid(), IossimSession::kProbeId});
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  EXPECT_EQ(back.out, std::string(IossimSession::kProbeId) + ": " +
+                          std::to_string(st["pid"].get<int>()) + "\n");
   EXPECT_EQ(after(s.callbacks(), seen), (Lines{"didBecomeActive"}));
   EXPECT_EQ(s.status()["state"], "active");
   EXPECT_TRUE(IossimSession::waitUntil([&] { return frames(s) > inBackground; }));
@@ -79,7 +87,7 @@ TEST(Lifecycle, TerminateEndsTheAppAndLaunchStartsItAgainAsTheDeviceIsNow) {
       IossimSession::waitUntil([&] { return s.status()["orientation"] == "landscape-left"; }));
 
   size_t seen = s.callbacks().size();
-  Result r = s.iossim({"terminate"});
+  Result r = s.iossim({"terminate", s.udid(), IossimSession::kProbeId});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(after(s.callbacks(), seen), (Lines{"willTerminate"}));
   EXPECT_FALSE(processAlive(firstPid));
@@ -87,16 +95,21 @@ TEST(Lifecycle, TerminateEndsTheAppAndLaunchStartsItAgainAsTheDeviceIsNow) {
   EXPECT_EQ(st["state"], "not running");
   EXPECT_TRUE(st["pid"].is_null());
   EXPECT_EQ(st["device"], "iPhone 14");
+  EXPECT_FALSE(std::filesystem::exists(s.state().appRecord()));
+  EXPECT_FALSE(std::filesystem::exists(s.state().socket()));
 
-  // Nothing but launch (or shutdown) makes sense without the app.
-  for (const Lines& command : {Lines{"home"}, Lines{"io", "screenshot", s.work() + "/x.png"}}) {
+  // What needs the app is refused at the home screen; a second terminate finds nothing.
+  for (const Lines& command : {Lines{"touch", "1", "1"}, Lines{"resign"},
+                               Lines{"terminate", s.udid(), IossimSession::kProbeId}}) {
     Result refused = s.iossim(command);
     EXPECT_EQ(refused.exitCode, 1) << command[0];
-    EXPECT_NE(refused.err.find("not running"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(command[0] == "terminate" ? "found nothing to terminate"
+                                                         : "no app is running"),
+              std::string::npos)
+        << refused.err;
   }
-  EXPECT_FALSE(std::filesystem::exists(s.work() + "/x.png"));
 
-  r = s.iossim({"launch"});
+  r = s.iossim({"launch", s.udid(), IossimSession::kProbeId});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   st = s.status();
   EXPECT_EQ(st["state"], "active");
@@ -117,16 +130,71 @@ TEST(Lifecycle, ShutdownLeavesNoProcessAndNoDevice) {
   s.bootProbe();
   const int pid = s.status()["pid"].get<int>();
   ASSERT_TRUE(processAlive(pid));
-  Result r = s.iossim({"shutdown"});
+  Result r = s.iossim({"shutdown", s.udid()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(processAlive(pid));
   EXPECT_FALSE(std::filesystem::exists(s.state().socket()));
-  EXPECT_FALSE(std::filesystem::exists(s.state().record()));
+  EXPECT_FALSE(std::filesystem::exists(s.state().appRecord()));
   r = s.iossim({"status"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "iossim: no device is booted\n");
-  // The folder is free for the next boot.
-  s.bootProbe();
+  EXPECT_EQ(r.err, "iossim: No devices are booted.\n");
+  r = s.iossim({"status", s.udid()});
+  EXPECT_EQ(r.err, "iossim: Unable to lookup in current state: Shutdown\n");
+  // simctl's second shutdown, which its clients take as done.
+  r = s.iossim({"shutdown", s.udid()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "iossim: Unable to shutdown device in current state: Shutdown\n");
+  // The device is free for the next boot, the app still installed.
+  ASSERT_EQ(s.iossim({"boot", s.udid()}).exitCode, 0);
+  r = s.iossim({"launch", s.udid(), IossimSession::kProbeId});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+// The start time of a live process (/proc/PID/stat field 22).
+unsigned long long startTicks(int pid) {
+  const std::string stat = test_support::readFile("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i < 22; ++i) fields >> field;
+  unsigned long long ticks = 0;
+  fields >> ticks;
+  return ticks;
+}
+
+// app.json is believed only for the process it proves to be the app; whatever it says, an app
+// that answers on the device's socket is reached through it, and no other process is signalled.
+TEST(Lifecycle, ARecordLostOrTamperedWithSignalsNobodyAndStillReachesTheApp) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const IossimSession&)> record;  // empty: no record
+  };
+  const auto naming = [](int pid, const std::string& executable) {
+    return nlohmann::json{{"bundle_id", IossimSession::kProbeId}, {"pid", pid},
+                          {"start_ticks", startTicks(pid)}, {"executable", executable},
+                          {"stdout", ""}, {"stderr", ""}}
+        .dump();
+  };
+  const Case cases[] = {
+      {"lost", nullptr},
+      {"naming this test", [&](const IossimSession&) {
+         return naming(getpid(), std::filesystem::read_symlink("/proc/self/exe"));
+       }},
+      {"naming pid 1", [&](const IossimSession&) { return naming(1, "/sbin/init"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IossimSession s;
+    s.bootProbe();
+    const int pid = s.status()["pid"].get<int>();
+    std::filesystem::remove(s.state().appRecord());
+    if (c.record) std::ofstream(s.state().appRecord()) << c.record(s);
+    // Its socket still answers: status names it.
+    EXPECT_EQ(s.status()["pid"], pid);
+    Result r = s.iossim({"shutdown", s.udid()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(processAlive(pid)) << "asked through its socket, the app ended";
+    EXPECT_TRUE(processAlive(getpid()));
+  }
 }
 
 }  // namespace
