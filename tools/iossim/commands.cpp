@@ -19,6 +19,7 @@
 #include "sim/control_command.h"
 #include "sim/control_reply.h"
 #include "state_folder.h"
+#include "suggestions.h"
 
 namespace iossim {
 
@@ -189,7 +190,11 @@ int runCommand(const std::vector<std::string>& argv) {
   std::vector<std::string> args(argv.begin() + 1, argv.end());
   if (command == "help" || command == "--help" || command == "-h") return help(args);
   const CommandEntry* known = findCommand(command);
-  if (!known) throw UsageError("", "unknown command \"" + command + "\"");
+  if (!known) {
+    std::vector<std::string> names = {"help"};
+    for (const CommandEntry& c : commandTable()) names.emplace_back(c.help().name);
+    throw UsageError("", "unknown command \"" + command + "\"" + didYouMean(command, names));
+  }
   if (asksForHelp(args)) {
     std::fputs(commandHelp(known->help()).c_str(), stdout);
     return 0;
