@@ -4,8 +4,12 @@
 // a write error naming it, never a silent death or a temporary file left behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -117,6 +121,19 @@ const FileCase kCases[] = {
        EXPECT_EQ(readFile(f + "/victim"), "keep");
        EXPECT_TRUE(fs::is_symlink(f + "/sticky/shot.png"));
      }},
+    // A socket answers an open as a FIFO without a reader does (ENXIO), but none will come.
+    {"ASocketIsRefusedAtOnce", false,
+     [](const std::string& f) {
+       int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+       sockaddr_un addr{};
+       addr.sun_family = AF_UNIX;
+       std::strncpy(addr.sun_path, (f + "/shot.png").c_str(), sizeof addr.sun_path - 1);
+       EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << strerror(errno);
+       close(fd);
+       return true;
+     },
+     "shot.png", "", "No such device or address",
+     [](const std::string& f) { EXPECT_TRUE(fs::is_socket(f + "/shot.png")); }},
     {"ANewFileTooLargeForUlimitIsNotMade", false, nullptr, "shot.png", "1", "File too large",
      [](const std::string& f) { EXPECT_EQ(namesIn(f), std::vector<std::string>{}); }},
     {"AnExistingFileTooLargeForUlimitIsLeftAsItWas", false,

@@ -140,8 +140,12 @@ int openExisting(const std::string& path, const std::string& shown) {
   for (;;) {
     int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd >= 0) return fd;
-    if (errno == ENOENT) return -1;
-    if (errno != ENXIO) cannotWrite(shown, errno);
+    const int err = errno;
+    if (err == ENOENT) return -1;
+    // ENXIO is also a socket's answer, or a device node's without its device: not to wait for.
+    struct stat st {};
+    if (err != ENXIO || stat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode))
+      cannotWrite(shown, err);
     if (std::chrono::steady_clock::now() >= deadline)
       cannotWrite(shown, "no reader opened the FIFO within 30 s");
     std::this_thread::sleep_for(10ms);
