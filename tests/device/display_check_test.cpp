@@ -55,8 +55,8 @@ TEST(DisplayCheck, ADisplayThatNeverAnswersFailsTheBootInSeconds) {
   Result r = runProgram({IossimSession::iossimPath(), "boot", "--window", IossimSession::probePath()},
                         {"IOSSIM_HOME=" + s.home(), "DISPLAY=" + display.name()}, 30s);
   EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_EQ(r.err, "iossim: --window: the X display " + display.name() +
-                       " accepted the connection but did not answer it within 3 s\n");
+  EXPECT_EQ(r.err, "iossim: --window: cannot open the X display " + display.name() +
+                       ": it accepted the connection but did not answer it within 3 s\n");
   EXPECT_EQ(s.iossim({"status"}).err, "iossim: no device is booted\n");
 }
 
@@ -72,7 +72,8 @@ TEST(DisplayCheck, ADisplayNobodyListensOnIsNamed) {
   Result r = runProgram({IossimSession::iossimPath(), "boot", "--window", IossimSession::probePath()},
                         {"IOSSIM_HOME=" + s.home(), "DISPLAY=" + name}, 30s);
   EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_EQ(r.err, "iossim: --window: the X display " + name + " cannot be reached: Connection refused\n");
+  EXPECT_EQ(r.err,
+            "iossim: --window: cannot open the X display " + name + ": Connection refused\n");
 }
 
 }  // namespace

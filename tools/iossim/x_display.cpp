@@ -88,8 +88,8 @@ int connectWithin(int fd, const sockaddr* address, socklen_t length, Clock::time
   return err;
 }
 
-[[noreturn]] void fail(const std::string& display, const std::string& what) {
-  throw Failure("--window: the X display " + display + " " + what);
+[[noreturn]] void fail(const std::string& display, const std::string& why) {
+  throw Failure("--window: cannot open the X display " + display + ": " + why);
 }
 
 // A connection to the server of `a`, made within the deadline; throws naming what failed.
@@ -105,7 +105,7 @@ int connectTo(const Address& a, const std::string& display, Clock::time_point de
       const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) +
                                                  path.size() + (abstract ? 1 : 0));
       int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-      if (fd < 0) fail(display, std::string("cannot be reached: ") + std::strerror(errno));
+      if (fd < 0) fail(display, std::strerror(errno));
       err = connectWithin(fd, reinterpret_cast<sockaddr*>(&addr), length, deadline);
       if (err == 0) return fd;
       close(fd);
@@ -117,7 +117,7 @@ int connectTo(const Address& a, const std::string& display, Clock::time_point de
     addrinfo* found = nullptr;
     const std::string port = std::to_string(6000 + a.display);
     if (int r = getaddrinfo(a.host.c_str(), port.c_str(), &hints, &found); r != 0)
-      fail(display, "cannot be reached: " + a.host + ": " + gai_strerror(r));
+      fail(display, a.host + ": " + gai_strerror(r));
     for (addrinfo* at = found; at; at = at->ai_next) {
       int fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
                       at->ai_protocol);
@@ -133,8 +133,8 @@ int connectTo(const Address& a, const std::string& display, Clock::time_point de
     freeaddrinfo(found);
   }
   const auto patience = std::to_string(kDisplayPatience.count());
-  if (err == ETIMEDOUT) fail(display, "did not accept a connection within " + patience + " s");
-  fail(display, std::string("cannot be reached: ") + std::strerror(err));
+  if (err == ETIMEDOUT) fail(display, "it did not accept a connection within " + patience + " s");
+  fail(display, std::strerror(err));
 }
 
 // Opens an X connection and waits for the server's first answer to it, whatever the answer (a
@@ -146,15 +146,14 @@ void probe(const Address& a, const std::string& display) {
   // The connection setup: byte order, protocol 11.0, no authorization.
   const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   if (send(fd.get(), setup, sizeof setup, MSG_NOSIGNAL) != sizeof setup)
-    fail(display, std::string("cannot be reached: ") + std::strerror(errno));
+    fail(display, std::strerror(errno));
   if (!waitFor(fd.get(), POLLIN, deadline))
-    fail(display, "accepted the connection but did not answer it within " +
+    fail(display, "it accepted the connection but did not answer it within " +
                       std::to_string(kDisplayPatience.count()) + " s");
   unsigned char answer = 0;
   ssize_t n = recv(fd.get(), &answer, 1, 0);
   if (n <= 0)
-    fail(display, std::string("closed the connection: ") +
-                      (n == 0 ? "it said nothing" : std::strerror(errno)));
+    fail(display, n == 0 ? "it closed the connection without an answer" : std::strerror(errno));
 }
 
 }  // namespace
