@@ -21,9 +21,9 @@ TEST(ChildSettings, TheDevicesOwnSettingsCannotBeHandedOver) {
                        "SIMCTL_CHILD_PROBE_BOTH=simctl", "IOSSIM_CHILD_IOSSIM_TRACE=1"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err,
-            "iossim: IOSSIM_CHILD_IOSSIM_WINDOW is not handed to the app: the device's own "
-            "settings come from iossim's options\n"
             "iossim: SIMCTL_CHILD_IOSSIM_APPEARANCE is not handed to the app: the device's own "
+            "settings come from iossim's options\n"
+            "iossim: IOSSIM_CHILD_IOSSIM_WINDOW is not handed to the app: the device's own "
             "settings come from iossim's options\n");
   std::map<std::string, std::string> env;
   for (const std::string& line : s.console())

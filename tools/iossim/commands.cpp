@@ -14,12 +14,12 @@
 #include "device_lifecycle.h"
 #include "errors.h"
 #include "help.h"
+#include "suggestions.h"
 #include "png_file.h"
 #include "sim/control_client.h"
 #include "sim/control_command.h"
 #include "sim/control_reply.h"
 #include "state_folder.h"
-#include "suggestions.h"
 
 namespace iossim {
 
