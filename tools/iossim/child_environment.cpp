@@ -47,6 +47,9 @@ std::vector<std::string> childEnvironment(
     for (auto keep : kPassedThrough)
       if (name == keep) passed[std::string(name)] = entry.substr(eq + 1);
   }
+  // Later maps win: the user's hand-ins over the host's, the device's settings over everything.
+  std::map<std::string, std::string> merged = passed;
+  // The device's own settings are not the user's to hand over (child_environment.h).
   for (std::string_view prefix : kChildPrefixes) {
     for (const std::string& entry : inherited) {
       const std::string_view name(entry.data(), std::min(entry.find('='), entry.size()));
@@ -60,8 +63,6 @@ std::vector<std::string> childEnvironment(
                    terminalText(name).c_str());
     }
   }
-  // Later maps win: the user's hand-ins over the host's, the device's settings over everything.
-  std::map<std::string, std::string> merged = passed;
   for (const auto& [name, value] : handed) merged[name] = value;
   for (const auto& [name, value] : device) merged[name] = value;
   std::vector<std::string> env;
