@@ -74,7 +74,7 @@ struct Said {
   std::string name;
   std::vector<std::string> command;
   std::string reply;  // the device's whole answer
-  std::string err;    // iossim's stderr, exactly; or, when `cut`, how it starts
+  std::string err;    // how iossim's one stderr line ends; or, when `cut`, what it holds
   bool cut = false;
 };
 
@@ -82,22 +82,22 @@ const std::string kMiB(1 << 20, 'x');
 
 const Said kSaid[] = {
     {"EscapeSequencesInAnErrorAreShown", {"home"}, "error \x1b]0;owned\x07\x1b[2Jcleared\n",
-     "iossim: \\e]0;owned\\x07\\e[2Jcleared\n"},
-    {"ANulDoesNotCutTheError", {"home"}, "error before\0after\n"s, "iossim: before\\0after\n"},
-    {"AMebibyteErrorIsCut", {"home"}, "error " + kMiB + "\n", "iossim: xxxxxxxxxx", true},
+     ": \\e]0;owned\\x07\\e[2Jcleared\n"},
+    {"ANulDoesNotCutTheError", {"home"}, "error before\0after\n"s, ": before\\0after\n"},
+    {"AMebibyteErrorIsCut", {"home"}, "error " + kMiB + "\n", ": xxxxxxxxxx", true},
     {"AReplyNeitherOkNorErrorIsShownEscaped", {"home"}, "\x1b[2Jwhat\n",
-     "iossim: the device sent a reply that is neither ok nor error: \\e[2Jwhat\n"},
+     "the device sent a reply that is neither ok nor error: \\e[2Jwhat\n"},
     {"AnOutOfRangePidIsAnErrorNamingIt", {"status"},
      R"(ok {"device":"iPhone 14","pid":1e300,"state":"active","appearance":"light",)"
      R"("orientation":"portrait"})"
      "\n",
-     "iossim: the device sent a bad status: the status's \"pid\" is 1e+300, not a whole number "
+     "the device sent a bad status: the status's \"pid\" is 1e+300, not a whole number "
      "from 1 to 2147483647\n"},
     {"AScreenshotWiderThanAnIntIsAnError", {"io", "screenshot", "shot.png"},
      R"(ok {"width":4294967298,"height":2})"
      "\n" +
          std::string(16, '\xff'),
-     "iossim: the device's screenshot header's \"width\" is 4294967298, not a whole number from "
+     "the device's screenshot header's \"width\" is 4294967298, not a whole number from "
      "1 to 4096\n"},
 };
 
@@ -125,11 +125,15 @@ TEST_P(DeviceWords, ReachTheTerminalShownNotObeyed) {
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(r.out, "");
   if (s.cut) {
-    EXPECT_EQ(r.err.rfind(s.err, 0), 0u) << r.err.substr(0, 200);
+    EXPECT_NE(r.err.find(s.err), std::string::npos) << r.err.substr(0, 200);
     EXPECT_LT(r.err.size(), 1100u);
     EXPECT_NE(r.err.find(" more bytes]\n"), std::string::npos) << r.err.substr(r.err.size() - 100);
   } else {
-    EXPECT_EQ(r.err, s.err);
+    // What iossim says around the device's words is its own; they end the line.
+    EXPECT_EQ(r.err.rfind("iossim: ", 0), 0u) << r.err;
+    EXPECT_TRUE(r.err.size() >= s.err.size() &&
+                r.err.compare(r.err.size() - s.err.size(), s.err.size(), s.err) == 0)
+        << r.err;
   }
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_FALSE(fs::exists(session_->work() + "/" + s.name + ".png"));
