@@ -403,8 +403,7 @@ TEST(DeviceArgument, AValueIsAValueWhateverTheDeviceIsCalled) {
   s.bootProbe({"--device-file", file});
   Result r = s.iossim({"rotate", "landscape-left"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(
-      IossimSession::waitUntil([&] { return s.status()["orientation"] == "landscape-left"; }));
+  EXPECT_EQ(s.status()["orientation"], "landscape-left");
   // Named as DEVICE, it still is one.
   EXPECT_EQ(s.iossim({"rotate", "landscape-left", "portrait"}).exitCode, 0);
   EXPECT_EQ(s.iossim({"status", "landscape-left"}).exitCode, 0);

@@ -82,9 +82,7 @@ TEST(Lifecycle, TerminateEndsTheAppAndLaunchStartsItAgainAsTheDeviceIsNow) {
   s.bootProbe();
   const int firstPid = s.status()["pid"].get<int>();
   ASSERT_EQ(s.iossim({"ui", "appearance", "dark"}).exitCode, 0);
-  ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);
-  ASSERT_TRUE(
-      IossimSession::waitUntil([&] { return s.status()["orientation"] == "landscape-left"; }));
+  ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);  // returns once it is over
 
   size_t seen = s.callbacks().size();
   Result r = s.iossim({"terminate", s.udid(), IossimSession::kProbeId});
@@ -137,7 +135,7 @@ TEST(Lifecycle, ShutdownLeavesNoProcessAndNoDevice) {
   EXPECT_FALSE(std::filesystem::exists(s.state().appRecord()));
   r = s.iossim({"status"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "iossim: No devices are booted.\n");
+  EXPECT_EQ(r.err, IossimSession::kNoneBooted);
   r = s.iossim({"status", s.udid()});
   EXPECT_EQ(r.err, "iossim: Unable to lookup in current state: Shutdown\n");
   // simctl's second shutdown, which its clients take as done.
