@@ -23,6 +23,7 @@
 #include "errors.h"
 #include "sim/device_config.h"
 #include "simctl_names.h"
+#include "terminal_text.h"
 #include "x_display.h"
 
 extern char** environ;
@@ -213,7 +214,8 @@ std::string lastLineOf(const std::string& path) {
 std::string withLastErrorLine(const AppRecord& r) {
   if (r.stderrPath.empty()) return "";
   const std::string line = lastLineOf(r.stderrPath);
-  return line.empty() ? "" : "; its last stderr line: " + line;
+  // The app's words, shown and not obeyed, and cut so that iossim's own stay readable.
+  return line.empty() ? "" : "; its last stderr line: " + terminalText(line, kQuoteLimit);
 }
 
 long long monotonicNs() {
