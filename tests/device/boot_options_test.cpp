@@ -109,6 +109,7 @@ TEST(BootOptions, TheAppSeesOnlyItsOwnEnvironment) {
                                          "IOSSIM_CONTAINER",
                                          "IOSSIM_SOCKET_FD",
                                          "IOSSIM_SPAWN_NS",
+                                         "IOSSIM_LAUNCH_ID",
                                          "SIMULATOR_UDID",
                                          "SIMULATOR_DEVICE_NAME",
                                          "SIMULATOR_MODEL_IDENTIFIER",
