@@ -23,6 +23,7 @@ TEST(DeviceConfig, AFreshDeviceWithoutSettings) {
   EXPECT_EQ(c.orientation, DeviceOrientation::Portrait);
   EXPECT_TRUE(c.container.empty());
   EXPECT_TRUE(c.socketPath.empty());
+  EXPECT_FALSE(c.socketFd.has_value());
   EXPECT_FALSE(c.spawnNs.has_value());
   EXPECT_FALSE(c.trace);
   EXPECT_FALSE(c.window);
@@ -54,6 +55,8 @@ TEST(DeviceConfig, ReadsEverySetting) {
   EXPECT_EQ(read({{"IOSSIM_ZOOM", "0.1"}}).zoom, kMinZoom);
   EXPECT_EQ(read({{"IOSSIM_ZOOM", "2"}}).zoom, kMaxZoom);
   EXPECT_FALSE(read({{"IOSSIM_WINDOW", "0"}}).window);
+  // A socket handed over instead of a path.
+  EXPECT_EQ(read({{"IOSSIM_SOCKET_FD", "3"}}).socketFd, 3);
   // A built-in type may be named.
   EXPECT_EQ(read({{"IOSSIM_DEVICE", "iPhone SE (3rd generation)"}}).type.scale, 2);
 }
@@ -66,6 +69,10 @@ TEST(DeviceConfig, RejectsBadValuesNamingTheVariable) {
       {{{"IOSSIM_ORIENTATION", "upside-down"}}, "IOSSIM_ORIENTATION"},
       {{{"IOSSIM_ORIENTATION", "bad\nvalue"}}, "bad?value"},
       {{{"IOSSIM_SOCKET", "/" + std::string(200, 's')}}, "IOSSIM_SOCKET"},
+      {{{"IOSSIM_SOCKET_FD", "three"}}, "IOSSIM_SOCKET_FD: \"three\" is not a file descriptor"},
+      {{{"IOSSIM_SOCKET_FD", "-1"}}, "IOSSIM_SOCKET_FD"},
+      {{{"IOSSIM_SOCKET_FD", "99999999999"}}, "IOSSIM_SOCKET_FD"},
+      {{{"IOSSIM_SOCKET_FD", "3"}, {"IOSSIM_SOCKET", "/run/x.sock"}}, "give one of the two"},
       {{{"IOSSIM_SPAWN_NS", "12x"}}, "IOSSIM_SPAWN_NS"},
       {{{"IOSSIM_SPAWN_NS", "-5"}}, "IOSSIM_SPAWN_NS"},
       {{{"IOSSIM_SPAWN_NS", "0"}}, "IOSSIM_SPAWN_NS"},
@@ -103,7 +110,9 @@ TEST(DeviceConfig, TheLaunchEnvironmentReadsBackAsItWasWritten) {
   full.trace = true;
   full.window = true;
   full.zoom = 1.0 / 3;
-  for (const DeviceConfig& c : {DeviceConfig{}, full}) {
+  DeviceConfig handedOver;
+  handedOver.socketFd = 7;
+  for (const DeviceConfig& c : {DeviceConfig{}, full, handedOver}) {
     std::map<std::string, std::string> env;
     for (const auto& [name, value] : launchEnvironment(c)) {
       EXPECT_EQ(name.rfind("IOSSIM_", 0), 0u) << name;

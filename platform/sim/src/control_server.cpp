@@ -115,6 +115,33 @@ ControlServer::ControlServer(RunLoop& loop, std::string path, Handler handler)
     ::unlink(path_.c_str());
     throw std::runtime_error(message);
   }
+  serve();
+}
+
+ControlServer::ControlServer(RunLoop& loop, int listening, Handler handler)
+    : loop_(loop), handler_(std::move(handler)) {
+  int domain = 0, type = 0, accepting = 0;
+  socklen_t size = sizeof domain;
+  const bool socket = getsockopt(listening, SOL_SOCKET, SO_DOMAIN, &domain, &size) == 0;
+  size = sizeof type;
+  getsockopt(listening, SOL_SOCKET, SO_TYPE, &type, &size);
+  size = sizeof accepting;
+  getsockopt(listening, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &size);
+  if (!socket || domain != AF_UNIX || type != SOCK_STREAM || !accepting) {
+    throw std::runtime_error("descriptor " + std::to_string(listening) +
+                             (fcntl(listening, F_GETFD) < 0 ? " is not open"
+                                                            : " is not a listening unix socket"));
+  }
+  // Ours now: not handed on to what the app starts, and never waited on.
+  if (fcntl(listening, F_SETFD, FD_CLOEXEC) != 0 ||
+      fcntl(listening, F_SETFL, fcntl(listening, F_GETFL) | O_NONBLOCK) != 0) {
+    throw std::runtime_error(errnoText("control socket"));
+  }
+  listenFd_ = listening;
+  serve();
+}
+
+void ControlServer::serve() {
   listenWatch_ = loop_.watchFd(listenFd_, EPOLLIN, [this](std::uint32_t) { accept(); });
   spareFd_ = fcntl(listenFd_, F_DUPFD_CLOEXEC, 0);
 }
@@ -128,7 +155,9 @@ ControlServer::~ControlServer() {
   ::close(listenFd_);
 }
 
-void ControlServer::unlinkPath() { ::unlink(path_.c_str()); }
+void ControlServer::unlinkPath() {
+  if (!path_.empty()) ::unlink(path_.c_str());
+}
 
 void ControlServer::accept() {
   // Taken in portions, so that a flood leaves the loop's other work room between them; the

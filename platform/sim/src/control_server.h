@@ -46,11 +46,15 @@ class ControlServer {
   // Creates the socket at `path` (replacing a stale one, refusing a live one). Throws
   // std::runtime_error with a one-line message.
   ControlServer(RunLoop& loop, std::string path, Handler handler);
+  // Serves `listening`, a unix stream socket its client has bound and set listening (and whose
+  // file the client keeps: unlinkPath() leaves it). Takes the descriptor over; throws
+  // std::runtime_error when it is no such socket.
+  ControlServer(RunLoop& loop, int listening, Handler handler);
   ~ControlServer();
   ControlServer(const ControlServer&) = delete;
   ControlServer& operator=(const ControlServer&) = delete;
 
-  // Removes the socket's file, e.g. as the process ends.
+  // Removes the socket's file, e.g. as the process ends; nothing for a socket handed over.
   void unlinkPath();
 
  private:
@@ -74,9 +78,11 @@ class ControlServer {
   // Goes on with the reply when the client has room for more, if it takes it in time.
   void awaitRoom(Connection& c);
   void close(std::uint64_t id);
+  // Watches the listening socket; the constructors' common end.
+  void serve();
 
   RunLoop& loop_;
-  std::string path_;
+  std::string path_;  // empty for a socket handed over
   Handler handler_;
   int listenFd_ = -1;
   RunLoop::Id listenWatch_ = 0;

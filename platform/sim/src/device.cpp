@@ -86,16 +86,19 @@ void Device::launch(std::unique_ptr<ios::ApplicationDelegate> delegate) {
   if (launched_) fatal("the app was launched twice", 1);
   launched_ = true;
   delegate_ = delegate ? std::move(delegate) : std::make_unique<ios::ApplicationDelegate>();
-  if (!config_.socketPath.empty()) {
-    try {
-      server_ = std::make_unique<ControlServer>(
-          loop_, config_.socketPath, [this](const std::string& line, ControlServer::Reply reply) {
-            control_.handle(line, std::move(reply));
-          });
-    } catch (const std::exception& e) {
-      // The path given cannot be served: a bad setting, like any other.
-      fatal(std::string(launch::kSocket) + ": " + e.what(), 2);
+  auto handler = [this](const std::string& line, ControlServer::Reply reply) {
+    control_.handle(line, std::move(reply));
+  };
+  try {
+    if (config_.socketFd) {
+      server_ = std::make_unique<ControlServer>(loop_, *config_.socketFd, handler);
+    } else if (!config_.socketPath.empty()) {
+      server_ = std::make_unique<ControlServer>(loop_, config_.socketPath, handler);
     }
+  } catch (const std::exception& e) {
+    // The socket given cannot be served: a bad setting, like any other.
+    fatal(std::string(config_.socketFd ? launch::kSocketFd : launch::kSocket) + ": " + e.what(),
+          2);
   }
   // The view's context exists before the app runs, as the drawing view's would.
   try {

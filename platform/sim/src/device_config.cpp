@@ -72,6 +72,20 @@ DeviceConfig readDeviceConfig(const EnvironmentLookup& getenv) {
     config.socketPath = v;
   }
 
+  if (const char* v = getenv(launch::kSocketFd); v != nullptr && *v != '\0') {
+    std::string_view value(v);
+    int fd = -1;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), fd);
+    if (ec != std::errc() || end != value.data() + value.size() || fd < 0) {
+      fail(launch::kSocketFd, "\"" + std::string(value) + "\" is not a file descriptor's number");
+    }
+    if (!config.socketPath.empty()) {
+      fail(launch::kSocketFd, std::string("names the socket that ") + launch::kSocket +
+                                  " names too; give one of the two");
+    }
+    config.socketFd = fd;
+  }
+
   if (const char* v = getenv(launch::kSpawnNs); v != nullptr && *v != '\0') {
     std::string_view value(v);
     std::int64_t ns = 0;
@@ -117,6 +131,7 @@ std::vector<std::pair<std::string, std::string>> launchEnvironment(const DeviceC
   };
   if (!config.container.empty()) env.emplace_back(launch::kContainer, config.container);
   if (!config.socketPath.empty()) env.emplace_back(launch::kSocket, config.socketPath);
+  if (config.socketFd) env.emplace_back(launch::kSocketFd, std::to_string(*config.socketFd));
   if (config.spawnNs) env.emplace_back(launch::kSpawnNs, std::to_string(*config.spawnNs));
   if (config.trace) env.emplace_back(launch::kTrace, "1");
   if (config.window) env.emplace_back(launch::kWindow, "1");

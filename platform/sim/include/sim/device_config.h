@@ -23,6 +23,9 @@ inline constexpr const char* kAppearance = "IOSSIM_APPEARANCE";    // dark or li
 inline constexpr const char* kOrientation = "IOSSIM_ORIENTATION";  // portrait, landscape-...
 inline constexpr const char* kContainer = "IOSSIM_CONTAINER";      // an existing folder
 inline constexpr const char* kSocket = "IOSSIM_SOCKET";            // the control socket's path
+// Or: the control socket itself, bound and listening, as an inherited descriptor's number.
+// The client that made it keeps its file and removes it; the device only serves it.
+inline constexpr const char* kSocketFd = "IOSSIM_SOCKET_FD";
 inline constexpr const char* kSpawnNs = "IOSSIM_SPAWN_NS";         // CLOCK_MONOTONIC
 inline constexpr const char* kTrace = "IOSSIM_TRACE";              // 1: callbacks on stdout
 inline constexpr const char* kWindow = "IOSSIM_WINDOW";            // 1: in an X11 window
@@ -34,7 +37,8 @@ struct DeviceConfig {
   bool dark = false;
   DeviceOrientation orientation = DeviceOrientation::Portrait;
   std::string container;                // empty: the device makes a fresh one
-  std::string socketPath;               // empty: no control socket
+  std::string socketPath;               // empty: no control socket at a path
+  std::optional<int> socketFd;          // a listening socket handed over; excludes socketPath
   std::optional<std::int64_t> spawnNs;  // CLOCK_MONOTONIC
   bool trace = false;
   bool window = false;         // shown in an X11 window on $DISPLAY
