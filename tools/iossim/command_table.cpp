@@ -8,8 +8,27 @@ namespace {
 
 // clang-format off
 constexpr CommandEntry kCommands[] = {
-    {{"list", "list", "list the device types, one a line", ""},
+    {{"clone", "clone DEVICE NAME", "make a new device with a copy of a device's data",
+      "The new device is Shutdown, of the same type and settings; prints its UDID. The device\n"
+      "cloned must be Shutdown.\n"},
+     commands::clone},
+    {{"create", "create NAME TYPE [RUNTIME]", "make a new device; prints its UDID",
+      "TYPE is a device type's name or identifier (`iossim list devicetypes`), or a device-type\n"
+      "JSON file (a path holding a '/' or ending .json). RUNTIME, if given, is the one runtime.\n"},
+     commands::create},
+    {{"delete", "delete DEVICE... | unavailable | all", "delete devices and their data",
+      "`unavailable` deletes the devices whose record is damaged. Booted devices are refused.\n"},
+     commands::remove},
+    {{"erase", "erase DEVICE... | all", "empty a device's data and reset its settings",
+      "The device keeps its name, type and UDID. Booted devices are refused.\n"},
+     commands::erase},
+    {{"list", "list [devices|devicetypes|runtimes|pairs] [SEARCH|available] [-j|--json]",
+      "list the devices, device types and runtimes",
+      "SEARCH keeps what holds it in its name, identifier, UDID or state (any case);\n"
+      "`available` keeps the devices that can be used. -j: the same as JSON.\n"},
      commands::list},
+    {{"rename", "rename DEVICE NAME", "rename a device", ""},
+     commands::rename},
     {{"boot",
       "boot [--device NAME | --device-file FILE] [--appearance dark|light] [--orientation "
       "portrait|landscape-left|landscape-right] [--container DIR] [--stdout FILE] [--stderr "

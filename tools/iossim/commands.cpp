@@ -12,6 +12,7 @@
 #include "boot_record.h"
 #include "command_table.h"
 #include "device_lifecycle.h"
+#include "device_set.h"
 #include "errors.h"
 #include "help.h"
 #include "png_file.h"
@@ -183,7 +184,17 @@ bool asksForHelp(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int runCommand(const std::vector<std::string>& argv) {
+int runCommand(const std::vector<std::string>& given) {
+  std::vector<std::string> argv = given;
+  // `--set PATH` before the subcommand, as simctl's: the device set every command works in.
+  if (!argv.empty() && (argv[0] == "--set" || argv[0].rfind("--set=", 0) == 0)) {
+    const bool joined = argv[0] != "--set";
+    if (!joined && argv.size() < 2) throw UsageError("", "--set needs a PATH");
+    const std::string path = joined ? argv[0].substr(6) : argv[1];
+    if (path.empty()) throw UsageError("", "--set needs a PATH");
+    DeviceSet::setChosenPath(path);
+    argv.erase(argv.begin(), argv.begin() + (joined ? 1 : 2));
+  }
   if (argv.empty()) throw UsageError("", "no command given");
   const std::string& command = argv[0];
   std::vector<std::string> args(argv.begin() + 1, argv.end());
@@ -198,13 +209,6 @@ int runCommand(const std::vector<std::string>& argv) {
 }
 
 namespace commands {
-
-int list(const std::vector<std::string>& args) {
-  expectArgs("list", args, 0);
-  for (const sim::DeviceType& type : sim::builtinDeviceTypes())
-    std::printf("%s\n", type.name.c_str());
-  return 0;
-}
 
 int boot(const std::vector<std::string>& args) {
   bootDevice(StateFolder::locate(), parseBootOptions("boot", args));

@@ -11,7 +11,14 @@ int runCommand(const std::vector<std::string>& args);
 
 // The command table's handlers, each given the words after its command's name.
 namespace commands {
+// The device set's (set_commands.cpp).
 int list(const std::vector<std::string>& args);
+int create(const std::vector<std::string>& args);
+int remove(const std::vector<std::string>& args);  // delete
+int erase(const std::vector<std::string>& args);
+int rename(const std::vector<std::string>& args);
+int clone(const std::vector<std::string>& args);
+
 int boot(const std::vector<std::string>& args);
 int run(const std::vector<std::string>& args);
 int ui(const std::vector<std::string>& args);

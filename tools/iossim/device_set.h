@@ -63,6 +63,11 @@ std::string isoTimestamp();
 // Whether `word` has a UDID's form (8-4-4-4-12 hex digits; iossim makes them uppercase).
 bool isUdid(const std::string& word);
 
+// Thrown by Device::lock() when another command holds the lock for the whole wait.
+struct DeviceBusy : Failure {
+  using Failure::Failure;
+};
+
 // Holds a device's lock (flock LOCK_EX on SET/<UDID>/lock) until it goes.
 class DeviceLock {
  public:
@@ -96,7 +101,7 @@ class Device : public DeviceSetNames {
   const DeviceRecord& update(const std::function<void(DeviceRecord&)>& change,
                              std::chrono::milliseconds wait = std::chrono::seconds(2));
 
-  // Waits at most `wait` for the device's lock, then throws Failure "device NAME (UDID) is
+  // Waits at most `wait` for the device's lock, then throws DeviceBusy "device NAME (UDID) is
   // busy: another iossim command holds its lock" (a boot holds it for up to 30 s). A lock that
   // is not a regular file (a FIFO, a link) is refused with an error naming it.
   DeviceLock lock(std::chrono::milliseconds wait = std::chrono::seconds(2)) const;
@@ -149,15 +154,23 @@ class DeviceSet : public DeviceSetNames {
   // A new Shutdown device with a fresh UDID, built under .new-<random> and renamed into place.
   Device create(const std::string& name, const sim::DeviceType& type);
   // A new Shutdown device of `source`'s type and settings, with a copy of its data. `source`
-  // is locked meanwhile.
+  // is locked meanwhile and must be Shutdown ("Unable to clone device in current state:
+  // Booted").
   Device clone(const Device& source, const std::string& name);
-  // Renamed away to .gone-<random> (so it is gone at once), then removed; never follows a link
-  // in it. Damaged devices too. The caller checks the state it needs first.
+  // Under its lock: renamed away to .gone-<random> (so it is gone at once), then removed, never
+  // following a link in it. A damaged device too (also when its lock cannot be taken because
+  // it is not a file); a booted one is refused ("Unable to delete device in current state:
+  // Booted").
   void remove(const Device& device);
-  // The device's data and logs removed and made again empty, its settings and appearance and
-  // orientation back to new; name, type and UDID kept. Under its lock.
+  // Under its lock: the device's data and logs removed and made again empty, its settings,
+  // appearance, orientation and window back to new; name, type and UDID kept. A booted one is
+  // refused ("Unable to erase contents and settings in current state: Booted").
   void erase(Device& device);
   void rename(Device& device, const std::string& name);
+
+  // Throws Failure when `name` cannot name a device: empty, longer than 255 bytes, or holding a
+  // control character (a name is one line of `list`).
+  static void checkName(const std::string& name);
 
  private:
   explicit DeviceSet(Folder folder) : folder_(std::move(folder)) {}

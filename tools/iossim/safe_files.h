@@ -80,8 +80,8 @@ class Folder {
   // Nothing when `name` is missing; otherwise as readFile.
   std::optional<std::string> findFile(const std::string& name, std::size_t maxBytes) const;
 
-  // Replaces `name` with `contents` atomically: written to a temporary beside it, flushed, then
-  // renamed over it, so a reader sees the old file or the new one. A link of that name is
+  // Replaces `name` with `contents` atomically: written whole to a temporary beside it, then
+  // renamed over it, so a reader sees the old file or the new one (a full disk leaves the old). A link of that name is
   // replaced as a name, its target untouched. `mode` for a new file.
   void writeFile(const std::string& name, const std::string& contents, mode_t mode = 0600) const;
 
@@ -120,6 +120,10 @@ class Folder {
   UniqueFd fd_;
   std::string path_;
 };
+
+// The regular file at `path`, a path the user gave (links followed), whole: refused when it is
+// anything else (a FIFO is never waited on) or longer than `maxBytes`.
+std::string readRegularFile(const std::string& path, std::size_t maxBytes);
 
 // `bytes` random bytes from getrandom, as lowercase hex: names nobody can guess.
 std::string randomHex(std::size_t bytes);
