@@ -5,8 +5,9 @@
 // pasteboard, media, app info, the launch environment, device types, the full list, a
 // screenshot, appearance, content size and increased contrast.
 // Its device type is ours (iPhone 14: the suite's default, iPhone X or 11, is not a type here),
-// its SDK the newest listed, as the suite picks it. The set is given to the client as
-// devicesSetPath (`--set`); IOSSIM_HOME points elsewhere and must stay untouched.
+// its SDK the newest listed, as the suite picks it. The client finds the xcrun entry on PATH,
+// and is given the set as devicesSetPath (`--set`); IOSSIM_HOME points elsewhere and must stay
+// untouched.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -14,7 +15,7 @@ import {randomUUID} from 'node:crypto';
 
 import {DEVICE_TYPE, client, expect, finish, independentStep, options, pngSize, scratch, step} from './client_support.mjs';
 
-options();
+options('PATH');
 const {folder, set} = scratch();
 const untouched = path.join(folder, 'home-not-used');
 process.env.IOSSIM_HOME = untouched;

@@ -2,7 +2,8 @@
 // behind the build's xcrun entry: list, create, boot, wait for the boot, install hello.app,
 // launch it, a screenshot checked pixel by pixel, the dark appearance and its screenshot, the
 // app's containers, the launch environment, terminate, shutdown twice, erase, delete.
-// The devices live in a scratch set (IOSSIM_HOME), never the user's.
+// The client finds the entry through XCRUN_BINARY; the devices live in a scratch set
+// (IOSSIM_HOME), never the user's.
 import fs from 'node:fs';
 import path from 'node:path';
 

@@ -18,7 +18,9 @@ export const BUNDLE_ID = 'org.sprig.hello';
 // Each call of the client ends within this (node-simctl's own default is 10 minutes).
 const CALL_TIMEOUT_MS = 90_000;
 
-export function options() {
+// `xcrunBy`: how the client finds the xcrun entry, 'XCRUN_BINARY' (as on a Mac whose Xcode is
+// elsewhere) or 'PATH' (its folder first there, the entry named xcrun).
+export function options(xcrunBy = 'XCRUN_BINARY') {
   const {values} = parseArgs({
     options: {
       xcrun: {type: 'string'},
@@ -33,8 +35,12 @@ export function options() {
     }
     values[name] = path.resolve(values[name]);
   }
-  // node-simctl finds xcrun through XCRUN_BINARY, as it does on a Mac where Xcode's is elsewhere.
-  process.env.XCRUN_BINARY = values.xcrun;
+  if (xcrunBy === 'PATH') {
+    delete process.env.XCRUN_BINARY;
+    process.env.PATH = `${path.dirname(values.xcrun)}${path.delimiter}${process.env.PATH ?? ''}`;
+  } else {
+    process.env.XCRUN_BINARY = values.xcrun;
+  }
   return {xcrun: values.xcrun, app: values.app, greetingCheck: values['greeting-check']};
 }
 
