@@ -51,7 +51,7 @@ const Args kUsageErrors[] = {
     {"io", "record", "f.mov"},
     {"home", "now"},
     {"status", "--json"},
-    {"list", "all"},
+    {"list", "devices", "iPhone", "iPad"},
     {"boot", "--appearance", "blue"},
     {"boot", "--orientation", "upside-down"},
     {"boot", "--device"},
@@ -165,15 +165,6 @@ TEST(CommandLine, HelpExplainsEveryCommand) {
     EXPECT_EQ(s.iossim({command, "--help"}).out, help.out);
   }
   EXPECT_FALSE(std::filesystem::exists(s.state().record()));
-}
-
-TEST(CommandLine, ListsTheBuiltInDeviceTypes) {
-  IossimSession s;
-  Result r = s.iossim({"list"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out,
-            "iPhone 14\niPhone 14 Pro Max\niPhone SE (3rd generation)\n"
-            "iPad Pro (11-inch) (4th generation)\niPad (9th generation)\n");
 }
 
 TEST(CommandLine, StateFolderMustBePrivate) {

@@ -1,10 +1,28 @@
 #include "command_table.h"
 
+#include "app_commands.h"
 #include "commands.h"
 
 namespace iossim {
 
 namespace {
+
+// The commands of simctl refused here, by name.
+constexpr char kKeychain[] = "keychain";
+constexpr char kPush[] = "push";
+constexpr char kOpenurl[] = "openurl";
+constexpr char kDiagnose[] = "diagnose";
+constexpr char kPair[] = "pair";
+constexpr char kStatusBar[] = "status_bar";
+constexpr char kIcloudSync[] = "icloud_sync";
+constexpr char kInstallAppData[] = "install_app_data";
+constexpr char kLogverbose[] = "logverbose";
+constexpr char kMonitor[] = "monitor";
+constexpr char kPairActivate[] = "pair_activate";
+constexpr char kPbsync[] = "pbsync";
+constexpr char kRuntime[] = "runtime";
+constexpr char kUnpair[] = "unpair";
+constexpr char kUpgrade[] = "upgrade";
 
 // clang-format off
 constexpr CommandEntry kCommands[] = {
@@ -90,9 +108,78 @@ constexpr CommandEntry kCommands[] = {
       "Fields: device, pid, state (active, inactive, background, not running), appearance,\n"
       "orientation, frames, first_frame_ms, cpu_ms, screen_updates and more.\n"},
      commands::status},
-    {{"get_app_container", "get_app_container [DEVICE]",
-      "print the app's data container (its Documents folder is inside)", ""},
-     commands::getAppContainer},
+    // Apps and the small state a device keeps for them (app_commands.h): DEVICE booted.
+    {{"install", "install DEVICE PATH.app", "install an app bundle on the device",
+      "Reads the bundle's Info.plist (XML or binary) for its CFBundleIdentifier and\n"
+      "CFBundleExecutable, and copies the bundle into the device's data, in place of an app of\n"
+      "the same identifier. The app's data container (Documents/, Library/, tmp/) is made if\n"
+      "it is missing and kept if not, as an update keeps an app's data. The bundle may hold\n"
+      "folders and regular files only.\n"},
+     apps::install},
+    {{"uninstall", "uninstall DEVICE BUNDLE", "remove an app and its data container", ""},
+     apps::uninstall},
+    {{"listapps", "listapps DEVICE", "print the installed apps as one JSON object",
+      "Keyed by bundle identifier, each as `appinfo` prints it; com.apple.springboard, the\n"
+      "home screen, is the one system app.\n"},
+     apps::listApps},
+    {{"appinfo", "appinfo DEVICE BUNDLE", "print what the device knows of an installed app",
+      "One JSON object: ApplicationType, CFBundleIdentifier, CFBundleName,\n"
+      "CFBundleDisplayName, CFBundleExecutable, CFBundleVersion, CFBundleShortVersionString,\n"
+      "Bundle, BundleContainer, DataContainer (file URLs), Path, GroupContainers.\n"},
+     apps::appInfo},
+    {{"get_app_container", "get_app_container DEVICE BUNDLE [app|data|groups]",
+      "print the path of an installed app's bundle or data container",
+      "app (the default): the installed .app folder; data: its data container, with\n"
+      "Documents/ inside; groups: a line per app group container (apps here have none).\n"},
+     apps::getAppContainer},
+    {{"pbcopy", "pbcopy DEVICE", "copy standard input to the device's pasteboard",
+      "At most 16 MiB, kept as given, byte for byte.\n"},
+     apps::pbcopy},
+    {{"pbpaste", "pbpaste DEVICE", "print the device's pasteboard", ""}, apps::pbpaste},
+    {{"location", "location DEVICE set LATITUDE,LONGITUDE | location DEVICE clear",
+      "set or clear the device's simulated location", "Degrees, as 37.3349,-122.0090.\n"},
+     apps::location},
+    {{"privacy", "privacy DEVICE grant|revoke|reset SERVICE [BUNDLE]",
+      "grant, revoke or reset an app's access to a service",
+      "SERVICE: all, calendar, contacts-limited, contacts, location, location-always,\n"
+      "photos-add, photos, media-library, microphone, motion, reminders, siri. BUNDLE is\n"
+      "needed for grant and revoke; reset without one resets every app.\n"},
+     apps::privacy},
+    {{"addmedia", "addmedia DEVICE FILE...", "add photos or videos to the device's library",
+      "Each FILE is copied into the device's Media/DCIM/100APPLE; one of a name already there\n"
+      "is kept as NAME-1.EXT, and so on.\n"},
+     apps::addMedia},
+    // simctl's commands this device cannot honour.
+    {{"keychain", "keychain ...", "not supported on this simulated device", ""},
+     apps::unsupported<kKeychain>},
+    {{"push", "push ...", "not supported on this simulated device", ""},
+     apps::unsupported<kPush>},
+    {{"openurl", "openurl ...", "not supported on this simulated device", ""},
+     apps::unsupported<kOpenurl>},
+    {{"diagnose", "diagnose ...", "not supported on this simulated device", ""},
+     apps::unsupported<kDiagnose>},
+    {{"pair", "pair ...", "not supported on this simulated device", ""},
+     apps::unsupported<kPair>},
+    {{"status_bar", "status_bar ...", "not supported on this simulated device", ""},
+     apps::unsupported<kStatusBar>},
+    {{"icloud_sync", "icloud_sync ...", "not supported on this simulated device", ""},
+     apps::unsupported<kIcloudSync>},
+    {{"install_app_data", "install_app_data ...", "not supported on this simulated device", ""},
+     apps::unsupported<kInstallAppData>},
+    {{"logverbose", "logverbose ...", "not supported on this simulated device", ""},
+     apps::unsupported<kLogverbose>},
+    {{"monitor", "monitor ...", "not supported on this simulated device", ""},
+     apps::unsupported<kMonitor>},
+    {{"pair_activate", "pair_activate ...", "not supported on this simulated device", ""},
+     apps::unsupported<kPairActivate>},
+    {{"pbsync", "pbsync ...", "not supported on this simulated device", ""},
+     apps::unsupported<kPbsync>},
+    {{"runtime", "runtime ...", "not supported on this simulated device", ""},
+     apps::unsupported<kRuntime>},
+    {{"unpair", "unpair ...", "not supported on this simulated device", ""},
+     apps::unsupported<kUnpair>},
+    {{"upgrade", "upgrade ...", "not supported on this simulated device", ""},
+     apps::unsupported<kUpgrade>},
     {{"shutdown", "shutdown [DEVICE]", "end the device and the app",
       "SIGTERM, then SIGKILL after 2 s; returns once the app's processes are gone.\n"},
      commands::shutdown},
