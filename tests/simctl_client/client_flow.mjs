@@ -9,7 +9,7 @@ import path from 'node:path';
 
 import {
   BUNDLE_ID, DEVICE_TYPE, RUNTIME_VERSION, client, expect, finish, greetingPasses, options, processAlive,
-  sanitizerReports, scratch, step, waitUntil,
+  sanitizerReports, scratch, step, trackApp, waitUntil,
 } from './client_support.mjs';
 
 const opts = options();
@@ -65,6 +65,7 @@ try {
     const match = /^org\.sprig\.hello: (\d+)$/.exec(out);
     expect(match, `launch printed ${JSON.stringify(out)}, not "${BUNDLE_ID}: PID"`);
     const launched = Number(match[1]);
+    trackApp(launched);
     expect(processAlive(launched), `the app's process ${launched} is not running`);
     return launched;
   });

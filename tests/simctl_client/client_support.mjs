@@ -140,6 +140,13 @@ export function pngSize(bytes) {
   return {width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20)};
 }
 
+// The apps' processes the run has seen: finish() checks that none outlives the set's shutdown.
+const appProcesses = new Set();
+
+export function trackApp(pid) {
+  appProcesses.add(pid);
+}
+
 export function processAlive(pid) {
   try {
     const stat = fs.readFileSync(`/proc/${pid}/stat`, 'latin1');
@@ -187,6 +194,14 @@ export async function finish(scratchFolder, simctl, error) {
     await simctl.exec('shutdown', {args: ['all'], logErrors: false});
   } catch (e) {
     failures.push(`shutting every device of the scratch set down failed: ${e.message}`);
+  }
+  for (const pid of appProcesses) {
+    try {
+      await waitUntil(`the end of the app's process ${pid}`, 5000, () => (processAlive(pid) ? undefined : true), 50);
+    } catch {
+      failures.push(`the app's process ${pid} was still running 5 s after \`shutdown all\`: killed`);
+      process.kill(pid, 'SIGKILL');
+    }
   }
   fs.rmSync(scratchFolder, {recursive: true, force: true});
   for (const message of failures) console.error(message);
