@@ -6,6 +6,8 @@
 // No device is booted here: a "Booted" state is written into a record by hand where a command
 // must refuse a booted device.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -59,7 +61,7 @@ void writeText(const std::string& path, const std::string& text) {
 }
 
 // A set of the test's own, at IOSSIM_HOME; made by iossim on first use.
-class DeviceSetTest : public ::testing::Test {
+class DeviceSet : public ::testing::Test {
  protected:
   ScratchFolder scratch{"sprig-set"};
   std::string set = scratch / "set";
@@ -121,7 +123,7 @@ class DeviceSetTest : public ::testing::Test {
   }
 };
 
-TEST_F(DeviceSetTest, FirstUseMakesOneShutdownDevicePerBuiltInType) {
+TEST_F(DeviceSet, FirstUseMakesOneShutdownDevicePerBuiltInType) {
   json devices = listDevices();
   std::multiset<std::string> names;
   std::set<std::string> udids;
@@ -140,7 +142,7 @@ TEST_F(DeviceSetTest, FirstUseMakesOneShutdownDevicePerBuiltInType) {
   EXPECT_EQ(listDevices(), devices);
 }
 
-TEST_F(DeviceSetTest, AFolderThatExistedIsUsedAsItIs) {
+TEST_F(DeviceSet, AFolderThatExistedIsUsedAsItIs) {
   fs::create_directory(set);
   writeText(set + "/notes.txt", "mine");
   fs::create_directory(set + "/" + Names::kNewPrefix + "0123");  // a create that died
@@ -149,7 +151,7 @@ TEST_F(DeviceSetTest, AFolderThatExistedIsUsedAsItIs) {
   EXPECT_EQ(test_support::readFile(set + "/notes.txt"), "mine");
 }
 
-TEST_F(DeviceSetTest, WhereTheSetIs) {
+TEST_F(DeviceSet, WhereTheSetIs) {
   const std::string home = scratch / "home", data = scratch / "data";
   struct Case {
     const char* what;
@@ -182,7 +184,7 @@ TEST_F(DeviceSetTest, WhereTheSetIs) {
   EXPECT_NE(r.err.find("--set needs a PATH"), std::string::npos) << r.err;
 }
 
-TEST_F(DeviceSetTest, ASetThatIsNotAPrivateFolderIsRefused) {
+TEST_F(DeviceSet, ASetThatIsNotAPrivateFolderIsRefused) {
   writeText(scratch / "file", "x");
   fs::create_directory(scratch / "open");
   chmod((scratch / "open").c_str(), 0777);
@@ -206,7 +208,7 @@ TEST_F(DeviceSetTest, ASetThatIsNotAPrivateFolderIsRefused) {
 }
 
 // The JSON keys node-simctl reads (getDevices, createDevice, getRuntimeForPlatformVersion).
-TEST_F(DeviceSetTest, ListJsonHasWhatClientsRead) {
+TEST_F(DeviceSet, ListJsonHasWhatClientsRead) {
   const std::string udid = create("ci");
   writeText(deviceFolder(udid) + "/" + Names::kData + "/file", "12345");
   Result r = iossim({"list", "-j"});
@@ -273,7 +275,7 @@ TEST_F(DeviceSetTest, ListJsonHasWhatClientsRead) {
 }
 
 // node-simctl's own expressions for the text (getDevicesByParsing), and Apple's headings.
-TEST_F(DeviceSetTest, ListTextParsesAsSimctlsDoes) {
+TEST_F(DeviceSet, ListTextParsesAsSimctlsDoes) {
   const std::string udid = create("ci");
   Result r = iossim({"list"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -312,7 +314,7 @@ TEST_F(DeviceSetTest, ListTextParsesAsSimctlsDoes) {
   EXPECT_EQ(parsed, fromJson);
 }
 
-TEST_F(DeviceSetTest, ListKeepsWhatTheSearchWordNames) {
+TEST_F(DeviceSet, ListKeepsWhatTheSearchWordNames) {
   const std::string udid = create("Build Bot");
   json j = readRecord(udid);
   j["state"] = "Booted";
@@ -346,7 +348,7 @@ TEST_F(DeviceSetTest, ListKeepsWhatTheSearchWordNames) {
   EXPECT_EQ(iossim({"list", "--frobnicate"}).exitCode, 2);
 }
 
-TEST_F(DeviceSetTest, CreateTakesATypeByNameIdentifierOrFileAndPrintsTheUdidAlone) {
+TEST_F(DeviceSet, CreateTakesATypeByNameIdentifierOrFileAndPrintsTheUdidAlone) {
   const std::string file = scratch / "tall.json";
   writeText(file, R"({"name": "Tall Phone", "width_pt": 300, "height_pt": 900, "scale": 2})");
   struct Case {
@@ -380,7 +382,7 @@ TEST_F(DeviceSetTest, CreateTakesATypeByNameIdentifierOrFileAndPrintsTheUdidAlon
   EXPECT_EQ(listDevices().size(), kBuiltinNames.size() + 4);
 }
 
-TEST_F(DeviceSetTest, CreateRefusesWhatNamesNoDeviceAndMakesNothing) {
+TEST_F(DeviceSet, CreateRefusesWhatNamesNoDeviceAndMakesNothing) {
   listDevices();
   mkfifo((scratch / "type.json").c_str(), 0600);
   struct Case {
@@ -410,7 +412,7 @@ TEST_F(DeviceSetTest, CreateRefusesWhatNamesNoDeviceAndMakesNothing) {
   EXPECT_EQ(listDevices().size(), kBuiltinNames.size());
 }
 
-TEST_F(DeviceSetTest, CreatesAtOnceMakeOneSetAndADeviceEach) {
+TEST_F(DeviceSet, CreatesAtOnceMakeOneSetAndADeviceEach) {
   constexpr int kAtOnce = 4;
   std::vector<Result> results(kAtOnce);
   std::vector<std::thread> threads;
@@ -429,7 +431,7 @@ TEST_F(DeviceSetTest, CreatesAtOnceMakeOneSetAndADeviceEach) {
     EXPECT_TRUE(e.path() == set || e.path() == outside) << e.path();
 }
 
-TEST_F(DeviceSetTest, RenameCloneEraseDelete) {
+TEST_F(DeviceSet, RenameCloneEraseDelete) {
   const std::string udid = create("ci");
   const std::string data = deviceFolder(udid) + "/" + Names::kData;
   fs::create_directories(data + "/Documents");
@@ -479,7 +481,7 @@ TEST_F(DeviceSetTest, RenameCloneEraseDelete) {
     EXPECT_EQ(e.path().filename().string().rfind(".", 0), std::string::npos) << e.path();
 }
 
-TEST_F(DeviceSetTest, AnUnknownDeviceIsInvalid) {
+TEST_F(DeviceSet, AnUnknownDeviceIsInvalid) {
   const std::string unknown = "0AD8CEEE-9496-467E-B723-6EEB314C2B8D";
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"rename", unknown, "x"},
@@ -501,7 +503,7 @@ TEST_F(DeviceSetTest, AnUnknownDeviceIsInvalid) {
   EXPECT_TRUE(listed(udid).is_null());
 }
 
-TEST_F(DeviceSetTest, ABootedDeviceIsNeitherErasedNorDeletedNorCloned) {
+TEST_F(DeviceSet, ABootedDeviceIsNeitherErasedNorDeletedNorCloned) {
   const std::string udid = create("up");
   json j = readRecord(udid);
   j["state"] = "Booted";
@@ -525,9 +527,26 @@ TEST_F(DeviceSetTest, ABootedDeviceIsNeitherErasedNorDeletedNorCloned) {
   EXPECT_EQ(listed(udid)["name"], "up two");
 }
 
+// A command that changes a device waits a little for another's hold on it, then says which
+// device it waited for, and changes nothing.
+TEST_F(DeviceSet, ADeviceHeldByAnotherCommandIsBusy) {
+  const std::string udid = create("held");
+  const std::string lock = deviceFolder(udid) + "/" + Names::kLock;
+  const int fd = open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  Result r = iossim({"rename", udid, "x"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "iossim: device held (" + udid +
+                       ") is busy: another iossim command holds its lock\n");
+  close(fd);
+  EXPECT_EQ(listed(udid)["name"], "held");
+  EXPECT_EQ(ok({"rename", udid, "x"}), "");
+}
+
 // Something planted in the set in place of what iossim made: never followed, never waited on,
 // removed as a name by delete and erase, its target untouched.
-TEST_F(DeviceSetTest, ALinkPlantedAsADeviceFolderIsNoDevice) {
+TEST_F(DeviceSet, ALinkPlantedAsADeviceFolderIsNoDevice) {
   makeOutside();
   const std::string udid = create("victim");
   // A true device's folder moved away, a link to it left in its place.
@@ -548,7 +567,7 @@ TEST_F(DeviceSetTest, ALinkPlantedAsADeviceFolderIsNoDevice) {
   expectOutsideUntouched();
 }
 
-TEST_F(DeviceSetTest, ALinkPlantedAsTheRecordIsNeitherReadNorWritten) {
+TEST_F(DeviceSet, ALinkPlantedAsTheRecordIsNeitherReadNorWritten) {
   makeOutside();
   const std::string udid = create("victim");
   fs::rename(record(udid), outside + "/record.json");
@@ -576,7 +595,7 @@ TEST_F(DeviceSetTest, ALinkPlantedAsTheRecordIsNeitherReadNorWritten) {
   expectOutsideUntouched();
 }
 
-TEST_F(DeviceSetTest, LinksInADevicesDataAreRemovedAsNamesAndNeverCopied) {
+TEST_F(DeviceSet, LinksInADevicesDataAreRemovedAsNamesAndNeverCopied) {
   makeOutside();
   const std::string erased = create("erased"), deleted = create("deleted"),
                     cloned = create("cloned");
@@ -618,7 +637,7 @@ TEST_F(DeviceSetTest, LinksInADevicesDataAreRemovedAsNamesAndNeverCopied) {
 
 // A FIFO (or a device node) where iossim keeps a file is refused with an error naming it, at
 // once: never opened to wait on a writer.
-TEST_F(DeviceSetTest, AFifoOrDeviceNodeInPlaceOfAFileIsRefusedNamingIt) {
+TEST_F(DeviceSet, AFifoOrDeviceNodeInPlaceOfAFileIsRefusedNamingIt) {
   struct Case {
     const char* file;
     const char* what;
@@ -662,7 +681,7 @@ TEST_F(DeviceSetTest, AFifoOrDeviceNodeInPlaceOfAFileIsRefusedNamingIt) {
 
 // One damaged record makes that device unusable, with an error naming it; the others work, and
 // delete (by UDID, or `unavailable`) takes it away.
-TEST_F(DeviceSetTest, ADamagedRecordSpoilsOneDeviceOnly) {
+TEST_F(DeviceSet, ADamagedRecordSpoilsOneDeviceOnly) {
   const std::string other = create("fine");
   json good = readRecord(other);
   struct Case {
@@ -726,7 +745,7 @@ TEST_F(DeviceSetTest, ADamagedRecordSpoilsOneDeviceOnly) {
 
 // A set on a file system with no room left: a command that cannot write says so, and leaves
 // what was there (records, devices) as it was, nothing half made.
-TEST_F(DeviceSetTest, AFullFileSystemLosesNothing) {
+TEST_F(DeviceSet, AFullFileSystemLosesNothing) {
   const std::string mountPoint = scratch / "small";
   fs::create_directory(mountPoint);
   if (mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0700") !=

@@ -214,6 +214,18 @@ std::optional<Folder> Folder::findFolder(const std::string& name) const {
   return openFolder(name);
 }
 
+Folder Folder::openFolderPath(const std::string& relative, bool create) const {
+  Folder at = *this;
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    std::size_t slash = relative.find('/', start);
+    if (slash == std::string::npos) slash = relative.size();
+    at = at.openFolder(relative.substr(start, slash - start), create);
+    start = slash + 1;
+  }
+  return at;
+}
+
 std::string Folder::readFile(const std::string& name, std::size_t maxBytes) const {
   checkName(path_, name);
   const std::string path = pathOf(name);

@@ -73,6 +73,9 @@ class Folder {
   Folder openFolder(const std::string& name, bool create = false) const;
   // Nothing when `name` is missing; refused as openFolder when it is something else.
   std::optional<Folder> findFolder(const std::string& name) const;
+  // The folder at `relative` ("Containers/Bundle/Application"), each level opened (and made
+  // when `create`) as openFolder does, so no level may be a link.
+  Folder openFolderPath(const std::string& relative, bool create = false) const;
 
   // The regular file `name`, whole; refused when it is anything else (a FIFO, a device, a
   // link, a folder) or longer than `maxBytes`.
