@@ -1,5 +1,5 @@
-// What boot hands the app: the device type (built in or from a file), the environment, the
-// container and the console files; how boot reports an app that cannot start; and `run`.
+// What a launch hands the app: the device type (built in or from a file), the environment, the
+// data container and the console files; how launch reports an app that cannot start; and `run`.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,38 +59,33 @@ TEST(BootOptions, BadDeviceTypesAreRefusedAndNothingIsBooted) {
   IossimSession s;
   struct Case {
     const char* what;
-    Lines options;
+    std::string type;
   };
   const std::string dir = s.work();
   const Case cases[] = {
-      {"unknown name", {"--device", "iPhone 1"}},
-      {"missing file", {"--device-file", dir + "/none.json"}},
-      {"not JSON", {"--device-file", write(dir + "/a.json", "{name: phone")}},
-      {"no width",
-       {"--device-file", write(dir + "/b.json", R"({"name":"X","height_pt":9,"scale":1})")}},
-      {"zero scale",
-       {"--device-file",
-        write(dir + "/c.json", R"({"name":"X","width_pt":9,"height_pt":9,"scale":0})")}},
+      {"unknown name", "iPhone 1"},
+      {"missing file", dir + "/none.json"},
+      {"not JSON", write(dir + "/a.json", "{name: phone")},
+      {"no width", write(dir + "/b.json", R"({"name":"X","height_pt":9,"scale":1})")},
+      {"zero scale", write(dir + "/c.json", R"({"name":"X","width_pt":9,"height_pt":9,"scale":0})")},
       {"text width",
-       {"--device-file",
-        write(dir + "/d.json", R"({"name":"X","width_pt":"wide","height_pt":9,"scale":1})")}},
+       write(dir + "/d.json", R"({"name":"X","width_pt":"wide","height_pt":9,"scale":1})")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Lines args = {"boot"};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    args.push_back(IossimSession::probePath());
-    Result r = s.iossim(args);
+    Result r = s.iossim({"run", "--device", c.type, IossimSession::probeBundle(), "--screenshot",
+                         dir + "/shot.png"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_EQ(s.iossim({"status"}).err, "iossim: no device is booted\n");
+    EXPECT_EQ(s.iossim({"status"}).err, "iossim: No devices are booted.\n");
   }
 }
 
 TEST(BootOptions, TheAppSeesOnlyItsOwnEnvironment) {
   IossimSession s;
   s.bootProbe({}, {"IOSSIM_CHILD_PROBE_GREETING=hello there", "PROBE_UNRELATED=1", "LANG=C.UTF-8",
-                   "IOSSIM_CHILD_LANG=fr_FR.UTF-8"});
+                   "IOSSIM_CHILD_LANG=fr_FR.UTF-8", "SIMCTL_CHILD_PROBE_SIMCTL=from simctl",
+                   "SIMCTL_CHILD_PROBE_BOTH=simctl", "IOSSIM_CHILD_PROBE_BOTH=iossim"});
   std::map<std::string, std::string> env;
   for (const std::string& line : s.console())
     if (line.rfind("env ", 0) == 0) {
@@ -99,17 +94,28 @@ TEST(BootOptions, TheAppSeesOnlyItsOwnEnvironment) {
     }
   EXPECT_EQ(env["PROBE_GREETING"], "hello there");
   EXPECT_EQ(env["LANG"], "fr_FR.UTF-8") << "a handed-over variable wins over the host's";
+  EXPECT_EQ(env["PROBE_SIMCTL"], "from simctl");
+  EXPECT_EQ(env["PROBE_BOTH"], "iossim") << "iossim's own prefix wins over simctl's";
   const std::set<std::string> allowed = {"PATH",
                                          "LANG",
                                          "DISPLAY",
                                          "XAUTHORITY",
                                          "PROBE_GREETING",
+                                         "PROBE_SIMCTL",
+                                         "PROBE_BOTH",
                                          "IOSSIM_DEVICE",
                                          "IOSSIM_APPEARANCE",
                                          "IOSSIM_ORIENTATION",
                                          "IOSSIM_CONTAINER",
-                                         "IOSSIM_SOCKET",
+                                         "IOSSIM_SOCKET_FD",
                                          "IOSSIM_SPAWN_NS",
+                                         "SIMULATOR_UDID",
+                                         "SIMULATOR_DEVICE_NAME",
+                                         "SIMULATOR_MODEL_IDENTIFIER",
+                                         "SIMULATOR_RUNTIME_VERSION",
+                                         "SIMULATOR_RUNTIME_BUILD_VERSION",
+                                         "HOME",
+                                         "TMPDIR",
                                          "MESA_SHADER_CACHE_DIR"};
   // What the test itself was handed for the apps (make test hands over sanitizer options).
   const auto handedOver = [](const std::string& name) {
@@ -117,42 +123,58 @@ TEST(BootOptions, TheAppSeesOnlyItsOwnEnvironment) {
   };
   for (const auto& [name, value] : env)
     EXPECT_TRUE(allowed.count(name) || handedOver(name)) << name << " leaked";
-  for (const char* needed : {"IOSSIM_DEVICE", "IOSSIM_SOCKET", "IOSSIM_CONTAINER", "PATH"})
+  for (const char* needed : {"IOSSIM_DEVICE", "IOSSIM_SOCKET_FD", "IOSSIM_CONTAINER", "PATH"})
     EXPECT_TRUE(env.count(needed)) << needed;
-  EXPECT_EQ(env["IOSSIM_SOCKET"], s.state().socket());
+  // The control socket is handed over, bound and listening, as descriptor 3.
+  EXPECT_EQ(env["IOSSIM_SOCKET_FD"], "3");
+  EXPECT_EQ(env["IOSSIM_CONTAINER"], s.state().container());
+  EXPECT_EQ(env["SIMULATOR_UDID"], s.udid());
+  EXPECT_EQ(env["SIMULATOR_DEVICE_NAME"], "iPhone 14");
+  EXPECT_NE(env["SIMULATOR_MODEL_IDENTIFIER"], "");
+  EXPECT_EQ(env["SIMULATOR_RUNTIME_VERSION"], "17.0");
+  EXPECT_EQ(env["HOME"], s.state().data());
+  EXPECT_EQ(env["TMPDIR"], s.state().data() + "/tmp");
   // The GPU driver keeps its shader cache with the device, not in the user's home.
-  EXPECT_EQ(env["MESA_SHADER_CACHE_DIR"], s.home());
+  EXPECT_EQ(env["MESA_SHADER_CACHE_DIR"], s.state().data() + "/Library/Caches");
+
+  // getenv shows the device's part of it, as an app there sees it; spawn runs with it.
+  for (const char* name : {"SIMULATOR_UDID", "HOME", "TMPDIR", "SIMULATOR_MODEL_IDENTIFIER",
+                           "IOSSIM_DEVICE", "PATH"}) {
+    SCOPED_TRACE(name);
+    Result r = s.iossim({"getenv", s.udid(), name});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, env[name] + "\n");
+    EXPECT_EQ(r.err, "");
+  }
+  Result unset = s.iossim({"getenv", s.udid(), "PROBE_NOT_SET"});
+  EXPECT_EQ(unset.exitCode, 0);
+  EXPECT_EQ(unset.out, "");
+  EXPECT_NE(unset.err, "") << "a client tells an unset name by the line on stderr";
+  Result spawned = s.iossim({"spawn", s.udid(), "sh", "-c", "echo \"$SIMULATOR_UDID $PROBE_X\"; exit 7"},
+                            {"SIMCTL_CHILD_PROBE_X=handed"});
+  EXPECT_EQ(spawned.exitCode, 7) << spawned.err;
+  EXPECT_EQ(spawned.out, s.udid() + " handed\n");
 }
 
-TEST(BootOptions, TheContainerIsFreshUnlessNamed) {
+// The app's data stays with the device from one launch to the next; erase empties it. (A
+// container of the user's own, boot's old --container, is gone: the device keeps its data.)
+TEST(BootOptions, TheDataContainerIsKeptUntilErase) {
   IossimSession s;
   s.bootProbe();
-  Result r = s.iossim({"get_app_container", "booted"});
-  ASSERT_EQ(r.exitCode, 0);
-  ASSERT_FALSE(r.out.empty());
-  const std::string container = r.out.substr(0, r.out.size() - 1);
-  EXPECT_TRUE(has(s.console(), "documents " + container + "/Documents"));
-  EXPECT_TRUE(fs::is_empty(container + "/Documents"));
-  write(container + "/Documents/left-behind", "x");
-  ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
-
-  s.bootProbe();
-  EXPECT_TRUE(fs::is_empty(container + "/Documents")) << "a new boot starts with no data";
-  ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
-
-  // A named container is used as it is: its data stays.
-  const std::string mine = s.work() + "/my container";
-  fs::create_directories(mine + "/Documents");
-  write(mine + "/Documents/settings.json", "{}");
-  s.bootProbe({"--container", mine});
-  EXPECT_EQ(s.iossim({"get_app_container"}).out, mine + "\n");
-  EXPECT_TRUE(fs::exists(mine + "/Documents/settings.json"));
-  EXPECT_TRUE(has(s.console(), "documents " + mine + "/Documents"));
-  ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
-
-  r = s.iossim({"boot", "--container", s.work() + "/none", IossimSession::probePath()});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("not an existing folder"), std::string::npos) << r.err;
+  Result r = s.iossim({"get_app_container", s.udid(), IossimSession::kProbeId, "data"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, s.state().container() + "\n");
+  EXPECT_TRUE(has(s.console(), "documents " + s.state().container() + "/Documents"));
+  write(s.state().container() + "/Documents/kept", "x");
+  ASSERT_EQ(s.iossim({"terminate", s.udid(), IossimSession::kProbeId}).exitCode, 0);
+  ASSERT_EQ(s.iossim({"launch", s.udid(), IossimSession::kProbeId}).exitCode, 0);
+  EXPECT_TRUE(fs::exists(s.state().container() + "/Documents/kept"));
+  ASSERT_EQ(s.iossim({"shutdown", s.udid()}).exitCode, 0);
+  ASSERT_EQ(s.iossim({"boot", s.udid()}).exitCode, 0);
+  EXPECT_TRUE(fs::exists(s.state().container() + "/Documents/kept")) << "a boot keeps the data";
+  ASSERT_EQ(s.iossim({"shutdown", s.udid()}).exitCode, 0);
+  ASSERT_EQ(s.iossim({"erase", s.udid()}).exitCode, 0);
+  EXPECT_FALSE(fs::exists(s.state().container() + "/Documents/kept"));
 }
 
 TEST(BootOptions, ConsoleGoesWhereAsked) {
@@ -163,48 +185,53 @@ TEST(BootOptions, ConsoleGoesWhereAsked) {
   EXPECT_TRUE(s.console().empty());
 }
 
-TEST(BootOptions, AnAppThatEndsBeforeItsFirstFrameFailsTheBoot) {
+TEST(BootOptions, AnAppThatEndsBeforeItsFirstFrameFailsTheLaunch) {
   struct Case {
     std::string env;
     std::string inMessage;
   };
   const Case cases[] = {
       {"IOSSIM_CHILD_PROBE_EXIT_STATUS=3", "exited with status 3"},
-      {"IOSSIM_CHILD_PROBE_RAISE=9", "killed by signal 9"},
+      {"SIMCTL_CHILD_PROBE_RAISE=9", "killed by signal 9"},
   };
+  IossimSession s;
+  s.installProbe();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env);
-    IossimSession s;
-    Result r = s.iossim({"boot", IossimSession::probePath()}, {c.env});
+    Result r = s.iossim({"launch", s.udid(), IossimSession::kProbeId}, {c.env});
     EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("as asked"), std::string::npos) << "the app's last stderr line: " << r.err;
-    EXPECT_EQ(s.iossim({"status"}).err, "iossim: no device is booted\n");
+    // The device stays booted, at its home screen.
+    EXPECT_EQ(s.status()["state"], "not running");
+    EXPECT_FALSE(fs::exists(s.state().appRecord()));
   }
-  IossimSession s;
-  Result r = s.iossim({"boot", s.work() + "/no-such-app"});
+  Result r = s.iossim({"launch", s.udid(), "org.sprig.not-installed"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("no-such-app"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("org.sprig.not-installed is not installed"), std::string::npos) << r.err;
 }
 
 TEST(BootOptions, RunBootsScreenshotsAndShutsDown) {
   IossimSession s;
   const std::string png = s.work() + "/screen.png";
-  Result r = s.iossim({"run", "--device", "iPhone SE (3rd generation)", IossimSession::probePath(),
-                       "--screenshot", png});
+  Result r = s.iossim({"run", "--device", "iPhone SE (3rd generation)",
+                       IossimSession::probeBundle(), "--screenshot", png});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   Image shot = readPng(png);
   EXPECT_EQ(shot.width, 750);
   EXPECT_EQ(shot.height, 1334);
   EXPECT_EQ(shot.at(0, 40), (Rgba{255, 0, 0, 255}));
   EXPECT_EQ(shot.at(0, 39), (Rgba{255, 255, 255, 255}));
-  EXPECT_EQ(s.iossim({"status"}).err, "iossim: no device is booted\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(s.iossim({"status"}).err, "iossim: No devices are booted.\n");
 
   // A screenshot that cannot be written still ends the device.
-  r = s.iossim({"run", IossimSession::probePath(), "--screenshot", s.work() + "/none/screen.png"});
+  r = s.iossim(
+      {"run", IossimSession::probeBundle(), "--screenshot", s.work() + "/none/screen.png"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(s.iossim({"status"}).err, "iossim: no device is booted\n");
+  EXPECT_EQ(s.iossim({"status"}).err, "iossim: No devices are booted.\n");
 }
 
 }  // namespace

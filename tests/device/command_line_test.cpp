@@ -1,5 +1,5 @@
-// iossim's command line: help, usage errors (exit 2), failures (exit 1), each a clear line on
-// stderr, and the state folder's safety checks.
+// iossim's command line: help, usage errors (exit 2), failures (exit 1) with simctl's texts where
+// its clients match them, each a clear line on stderr, and the set folder's safety checks.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +26,6 @@ const Args kUsageErrors[] = {
     {"frobnicate"},
     {"touch", "1"},
     {"touch", "x", "2"},
-    {"touch", "1", "2", "3"},
     {"touch", "1", "inf"},
     {"touch", "1", "2", "--hold"},
     {"touch", "1", "2", "--hold", "-5"},
@@ -49,16 +48,30 @@ const Args kUsageErrors[] = {
     {"io", "screenshot", "--system-bars=yes", "f.png"},
     {"io", "screenshot", "--system-bars", "f.png", "g.png"},
     {"io", "record", "f.mov"},
-    {"home", "now"},
     {"status", "--json"},
     {"list", "devices", "iPhone", "iPad"},
-    {"boot", "--appearance", "blue"},
-    {"boot", "--orientation", "upside-down"},
-    {"boot", "--device"},
-    {"boot", "--device", "iPhone 14", "--device-file", "d.json"},
-    {"boot", "--frobnicate"},
-    {"boot", "app1", "app2"},
+    {"boot"},
+    {"boot", "--appearance", "blue", "booted"},
+    {"boot", "booted", "--orientation", "upside-down"},
+    {"boot", "booted", "--zoom", "0.5"},
+    {"boot", "--frobnicate", "booted"},
+    {"boot", "--window=yes", "booted"},
+    {"boot", "one", "two"},
+    {"bootstatus"},
+    {"shutdown"},
+    {"shutdown", "one", "two"},
+    {"launch"},
+    {"launch", "booted"},
+    {"launch", "--frobnicate", "booted", "org.sprig.probe"},
+    {"launch", "--console", "--stdout=out.txt", "booted", "org.sprig.probe"},
+    {"launch", "--stdout=", "booted", "org.sprig.probe"},
+    {"terminate", "booted"},
+    {"terminate", "booted", "a", "b"},
+    {"getenv", "booted"},
+    {"spawn", "booted"},
+    {"spawn", "--frobnicate", "booted", "ls"},
     {"run"},
+    {"run", "--screenshot", "f.png", "a.app", "b.app"},
     {"help", "frobnicate"},
 };
 
@@ -85,15 +98,12 @@ TEST(CommandLine, BadUsageExitsTwoWithTheUsageLine) {
 
 TEST(CommandLine, CommandsNeedABootedDevice) {
   IossimSession s;
+  // Without a DEVICE, a command means the booted one.
   const Args commands[] = {
       {"status"},
       {"home"},
-      {"launch"},
       {"resign"},
       {"activate"},
-      {"terminate"},
-      {"shutdown"},
-      {"get_app_container"},
       {"ui", "appearance"},
       {"ui", "appearance", "dark"},
       {"rotate", "portrait"},
@@ -104,15 +114,45 @@ TEST(CommandLine, CommandsNeedABootedDevice) {
       {"io", "booted", "screenshot", "f.png"},
       {"io", "screenshot", "--system-bars", "f.png"},
       {"home", "booted"},
-      {"status", "iPhone 14"},
+      {"launch", "booted", "org.sprig.probe"},
+      {"shutdown", "booted"},
   };
   for (const Args& args : commands) {
     SCOPED_TRACE(args[0]);
     Result r = s.iossim(args);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "iossim: no device is booted\n");
+    EXPECT_EQ(r.err, "iossim: No devices are booted.\n");
     EXPECT_EQ(r.out, "");
   }
+  // A device named that is not booted: simctl's words, which its clients match.
+  const std::string shut = "Unable to lookup in current state: Shutdown";
+  const std::pair<Args, std::string> named[] = {
+      {{"status", "iPhone 14"}, shut},
+      {{"home", "iPhone 14"}, shut},
+      {{"ui", "iPhone 14", "appearance"}, shut},
+      {{"rotate", "iPhone 14", "portrait"}, shut},
+      {{"io", "iPhone 14", "screenshot", "f.png"}, shut},
+      {{"touch", "iPhone 14", "1", "2"}, shut},
+      {{"launch", "iPhone 14", "org.sprig.probe"}, shut},
+      {{"terminate", "iPhone 14", "org.sprig.probe"}, shut},
+      {{"getenv", "iPhone 14", "HOME"}, shut},
+      {{"spawn", "iPhone 14", "true"}, shut},
+      {{"shutdown", "iPhone 14"}, "Unable to shutdown device in current state: Shutdown"},
+      {{"boot", "Nokia 3310"}, "Invalid device: Nokia 3310"},
+      {{"launch", "Nokia 3310", "org.sprig.probe"}, "Invalid device: Nokia 3310"},
+      {{"status", "Nokia 3310"}, "Invalid device: Nokia 3310"},
+      {{"home", "now"}, "Invalid device: now"},
+      // More words than the command takes: the first is the DEVICE.
+      {{"touch", "1", "2", "3"}, "Invalid device: 1"},
+  };
+  for (const auto& [args, message] : named) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    Result r = s.iossim(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "iossim: " + message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(s.work() + "/f.png"));
 }
 
 TEST(CommandLine, RefusesWhatTheBootedDeviceCannotDo) {
@@ -123,18 +163,20 @@ TEST(CommandLine, RefusesWhatTheBootedDeviceCannotDo) {
     std::string inMessage;
   };
   const Case cases[] = {
-      // Another device's name where DEVICE goes.
-      {{"home", "iPhone SE (3rd generation)"}, "not booted"},
-      {{"io", "iPad (9th generation)", "screenshot", "f.png"}, "not booted"},
-      // A second boot names the booted device.
-      {{"boot", IossimSession::probePath()}, "iPhone 14"},
-      {{"run", "--screenshot", "f.png", IossimSession::probePath()}, "already booted"},
+      // Another device, not booted, where DEVICE goes.
+      {{"home", "iPhone SE (3rd generation)"}, "Unable to lookup in current state: Shutdown"},
+      {{"io", "iPad (9th generation)", "screenshot", "f.png"}, "current state: Shutdown"},
+      // A second boot of the booted device.
+      {{"boot", s.udid()}, "Unable to boot device in current state: Booted"},
+      {{"bootstatus", "--frobnicate"}, "Invalid device"},
       // The device's own refusal, passed on as it gave it.
       {{"multitouch", "500"}, "N must be"},
       {{"touch", "5000", "-5"}, "outside"},
       {{"io", "screenshot", "/nonexistent-folder/f.png"}, "/nonexistent-folder/f.png"},
       {{"io", "--system-bars", "screenshot", "/nonexistent-folder/f.png"},
        "/nonexistent-folder/f.png"},
+      // What this device cannot do at all.
+      {{"io", "booted", "recordVideo", "f.mov"}, "io recordVideo is not supported"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -152,9 +194,10 @@ TEST(CommandLine, HelpExplainsEveryCommand) {
   ASSERT_EQ(overview.exitCode, 0);
   EXPECT_EQ(s.iossim({"--help"}).out, overview.out);
   const char* commands[] = {
-      "list",     "boot",      "run",   "ui",   "rotate",     "home", "launch", "resign",
-      "activate", "terminate", "touch", "drag", "multitouch", "io",   "status", "get_app_container",
-      "shutdown"};
+      "boot",   "bootstatus", "getenv", "io",       "launch", "shutdown", "spawn",
+      "terminate", "ui",      "run",    "status",   "rotate", "home",     "resign",
+      "activate", "touch",    "drag",   "multitouch", "list", "create",   "delete",
+      "erase",  "install",    "get_app_container"};
   for (const char* command : commands) {
     SCOPED_TRACE(command);
     EXPECT_NE(overview.out.find(std::string("  ") + command + " "), std::string::npos);
@@ -164,35 +207,31 @@ TEST(CommandLine, HelpExplainsEveryCommand) {
     // --help after a command is the same, and never runs it.
     EXPECT_EQ(s.iossim({command, "--help"}).out, help.out);
   }
-  EXPECT_FALSE(std::filesystem::exists(s.state().record()));
+  EXPECT_FALSE(std::filesystem::exists(s.home())) << "help touched the device set";
 }
 
-TEST(CommandLine, StateFolderMustBePrivate) {
+TEST(CommandLine, TheSetMustBePrivate) {
   IossimSession s;
   const std::string folder = s.work() + "/shared";
   struct Case {
     const char* what;
     std::function<void()> make;
-    const char* inMessage;
   };
   const Case cases[] = {
-      {"group-readable", [&] { mkdir(folder.c_str(), 0750); }, "reachable by other users"},
-      {"a file", [&] { std::ofstream(folder) << "x"; }, "not a directory"},
-      {"a symlink",
-       [&] {
-         mkdir((folder + "-target").c_str(), 0700);
-         symlink((folder + "-target").c_str(), folder.c_str());
-       },
-       "not a directory"},
+      {"writable by others", [&] {
+         mkdir(folder.c_str(), 0700);
+         chmod(folder.c_str(), 0777);
+       }},
+      {"a file", [&] { std::ofstream(folder) << "x"; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(folder);
     c.make();
-    Result r = s.iossim({"boot", IossimSession::probePath()}, {"IOSSIM_HOME=" + folder});
+    Result r = s.iossim({"boot", "iPhone 14"}, {"IOSSIM_HOME=" + folder});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(lineCount(r.err), 1u);
-    EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << r.err;
+    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find(folder), std::string::npos) << r.err;
   }
   // A folder that does not exist yet is made, private.
   std::filesystem::remove_all(folder);

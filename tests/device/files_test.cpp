@@ -1,5 +1,5 @@
-// What iossim does to files it is pointed at and folders it shares with the user: it writes where
-// it is told, the way cp or curl -o would, and deletes or truncates only what it made itself.
+// What iossim does to files it is pointed at: it writes where it is told, the way cp or curl -o
+// would; and what a launch leaves when it fails, or when iossim is killed in the middle of one.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -23,7 +23,6 @@ using test_support::IossimSession;
 using test_support::processAlive;
 using test_support::readFile;
 using test_support::Result;
-using test_support::StateFolderPaths;
 namespace fs = std::filesystem;
 
 void write(const std::string& path, const std::string& text) {
@@ -194,104 +193,25 @@ std::map<std::string, std::string> snapshot(const std::string& root) {
   return found;
 }
 
-struct KeptContent {
-  std::string name;
-  std::function<void(const StateFolderPaths& home)> make;
-  bool boots;  // the boot goes ahead beside it; else it is refused, naming `refused`
-  std::function<std::string(const StateFolderPaths& home)> refused;
-};
-
-const KeptContent kKept[] = {
-    {"UsersContainer",
-     [](const StateFolderPaths& h) {
-       fs::create_directories(h.container() + "/w");
-       write(h.container() + "/w/f", "data");
-     },
-     false, &StateFolderPaths::container},
-    {"UsersStdoutLog", [](const StateFolderPaths& h) { write(h.stdoutLog(), "my notes\n"); }, false,
-     &StateFolderPaths::stdoutLog},
-    {"UsersStderrLog", [](const StateFolderPaths& h) { write(h.stderrLog(), "my notes\n"); }, false,
-     &StateFolderPaths::stderrLog},
-    {"UsersLockFile", [](const StateFolderPaths& h) { write(h.lock(), "my lock\n"); }, true,
-     nullptr},
-    {"FolderWhereTheRecordIsWritten",
-     [](const StateFolderPaths& h) { fs::create_directory(h.record() + ".new"); }, true, nullptr},
-    {"UnrelatedFiles",
-     [](const StateFolderPaths& h) {
-       write(h.folder() + "/notes.txt", "keep");
-       fs::create_directory(h.folder() + "/project");
-       write(h.folder() + "/project/main.cpp", "int main() {}");
-     },
-     true, nullptr},
-};
-
-class StateFolderContent : public testing::TestWithParam<KeptContent> {};
-
-TEST_P(StateFolderContent, BootKeepsWhatItDidNotMake) {
-  const KeptContent& c = GetParam();
+// What is in the set's folder that is not a device is left as it is.
+TEST(DeviceSetContent, ALifeKeepsWhatIsNotADevice) {
   IossimSession s;
-  fs::create_directory(s.home());
-  fs::permissions(s.home(), fs::perms::owner_all);
-  c.make(s.state());
-  const auto before = snapshot(s.home());
-
-  Result r = s.iossim({"boot", IossimSession::probePath()});
-  if (c.boots) {
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
-    // Booted again over what the first boot made: it clears only its own.
-    ASSERT_EQ(s.iossim({"boot", IossimSession::probePath()}).exitCode, 0);
-    ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
-  } else {
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "iossim: " + c.refused(s.state()) +
-                         " was not made by iossim, which leaves it as it is: move it away, or pick "
-                         "another IOSSIM_HOME\n");
-    EXPECT_EQ(s.iossim({"status"}).err, "iossim: no device is booted\n");
-  }
-  const auto after = snapshot(s.home());
-  for (const auto& [name, contents] : before) {
-    auto now = after.find(name);
-    ASSERT_NE(now, after.end()) << name << " was deleted";
-    EXPECT_EQ(now->second, contents) << name << " was changed";
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, StateFolderContent, testing::ValuesIn(kKept),
-                         [](const auto& info) { return info.param.name; });
-
-// What iossim made itself it clears at the next boot: the container and the default logs.
-TEST(StateFolder, BootClearsOnlyWhatItMade) {
-  IossimSession s;
+  ASSERT_EQ(s.iossim({"list"}).exitCode, 0);  // makes the set
+  write(s.home() + "/notes.txt", "keep");
+  fs::create_directory(s.home() + "/project");
+  write(s.home() + "/project/main.cpp", "int main() {}");
+  const auto before = snapshot(s.home() + "/project");
   s.bootProbe();
-  const std::string container = s.state().container();
-  write(container + "/Documents/old", "x");
-  write(container + "/Library", "x");
-  ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
-  ASSERT_NE(readFile(s.state().stdoutLog()), "");
-  s.bootProbe();
-  EXPECT_EQ(snapshot(container), (std::map<std::string, std::string>{{"Documents", "<folder>"}}));
-  EXPECT_EQ(readFile(s.state().stdoutLog()).find("probe: didFinishLaunching"),
-            readFile(s.state().stdoutLog()).rfind("probe: didFinishLaunching"))
-      << "the old console was kept";
-  // The GPU driver's cache is kept with the device, from one boot to the next.
-  EXPECT_TRUE(fs::is_directory(s.home() + "/mesa_shader_cache"));
-  // A record that iossim did not write is not removed: the shutdown says so.
-  const std::string record = s.state().record();
-  const std::string text = readFile(record);
-  fs::remove(record);
-  write(record, text);
-  Result r = s.iossim({"shutdown"});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "iossim: " + record + " was not made by iossim, which leaves it as it is\n");
-  EXPECT_EQ(readFile(record), text);
-  fs::remove(record);
+  ASSERT_EQ(s.iossim({"shutdown", "all"}).exitCode, 0);
+  EXPECT_EQ(readFile(s.home() + "/notes.txt"), "keep");
+  EXPECT_EQ(snapshot(s.home() + "/project"), before);
 }
 
 // One file named for both streams, however spelled, is opened once: neither stream writes over
 // the other.
 TEST(ConsoleFiles, OneFileForBothStreamsKeepsEveryLine) {
   IossimSession s;
+  s.installProbe();
   fs::create_directories(s.work() + "/logs/sub");
   const std::string log = s.work() + "/logs/console.log";
   const std::vector<std::pair<std::string, std::string>> spellings = {
@@ -302,49 +222,48 @@ TEST(ConsoleFiles, OneFileForBothStreamsKeepsEveryLine) {
   for (const auto& [out, err] : spellings) {
     SCOPED_TRACE(err);
     write(log, "from before\n");
-    Result r = s.iossim({"boot", "--stdout", out, "--stderr", err, IossimSession::probePath()},
+    Result r = s.iossim({"launch", "--stdout=" + out, "--stderr=" + err, s.udid(),
+                         IossimSession::kProbeId},
                         {"IOSSIM_CHILD_PROBE_EXIT_STATUS=3"});
     EXPECT_EQ(r.exitCode, 1);
     const std::string text = readFile(log);
-    EXPECT_EQ(text.find("from before"), std::string::npos) << "a boot starts the log afresh";
+    EXPECT_EQ(text.find("from before"), std::string::npos) << "a launch starts the log afresh";
     EXPECT_NE(text.find("probe: didFinishLaunching\n"), std::string::npos) << text;
     EXPECT_NE(text.find("probe: exiting with status 3 as asked\n"), std::string::npos) << text;
   }
 }
 
-// A FIFO as the console waits for its reader within the boot's limit, and meanwhile the
-// device says it is booting instead of keeping other commands waiting.
+// A FIFO as the console waits for its reader within the launch's limit, and meanwhile the
+// device answers from its home screen instead of keeping other commands waiting.
 TEST(ConsoleFiles, AFifoWithoutAReaderHoldsNobodyElseUp) {
   IossimSession s;
+  s.installProbe();
   const std::string fifo = s.work() + "/console.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  Result boot;
-  std::thread booting([&] {
-    boot = s.iossim({"boot", "--stdout", fifo, IossimSession::probePath()});
+  Result launch;
+  std::thread launching([&] {
+    launch = s.iossim({"launch", "--stdout=" + fifo, s.udid(), IossimSession::kProbeId});
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  for (const char* command : {"shutdown", "status", "home"}) {
-    SCOPED_TRACE(command);
-    Result r = s.iossim({command});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "iossim: the device is booting; try again once it has booted\n");
-  }
+  EXPECT_EQ(s.status()["state"], "not running");
+  EXPECT_EQ(s.iossim({"home"}).exitCode, 0) << "home at the home screen";
+  EXPECT_EQ(s.iossim({"ui", "appearance"}).out, "light\n");
   std::string read;
   std::thread reader([&] { read = readFile(fifo); });
-  booting.join();
-  EXPECT_EQ(boot.exitCode, 0) << boot.err;
-  ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
+  launching.join();
+  EXPECT_EQ(launch.exitCode, 0) << launch.err;
+  ASSERT_EQ(s.iossim({"shutdown", s.udid()}).exitCode, 0);
   reader.join();
   EXPECT_NE(read.find("probe: didFinishLaunching\n"), std::string::npos) << read;
 }
 
-// Any app process whose control socket is the one of `home`, alive now.
-std::vector<int> appsOf(const std::string& home) {
+// Any process started for the device `udid`, alive now (the gated child before its exec
+// included: it carries the app's environment from its start).
+std::vector<int> appsOf(const std::string& udid) {
   std::vector<int> pids;
   // Entries of /proc/PID/environ are each ended by a NUL; one more in front makes every entry
   // "\0NAME=value\0".
-  const std::string wanted =
-      std::string(1, '\0') + "IOSSIM_SOCKET=" + StateFolderPaths(home).socket() + '\0';
+  const std::string wanted = std::string(1, '\0') + "SIMULATOR_UDID=" + udid + '\0';
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -378,34 +297,102 @@ class FileSizeLimit {
   void (*savedAction_)(int) = nullptr;
 };
 
-// A boot that fails after the app started ends the app before it reports: here the record
-// cannot be written, as on a full disk.
-TEST(BootFailure, TheAppStartedIsEndedBeforeBootReports) {
+// A launch whose app cannot be recorded runs no app: here app.json cannot be written, as on a
+// full disk. The process made for the app waits for its record, and ends without running it.
+TEST(LaunchFailure, AnAppThatCannotBeRecordedNeverRuns) {
   IossimSession s;
-  s.bootProbe();  // makes the container and logs, so the next boot writes only its record
-  ASSERT_EQ(s.iossim({"shutdown"}).exitCode, 0);
+  s.installProbe();
   Result r;
   {
-    FileSizeLimit limit(300);  // the record is larger; iossim's one error line is not
-    r = s.iossim({"boot", IossimSession::probePath()});
+    FileSizeLimit limit(250);  // the record is larger; iossim's one error line is not
+    r = s.iossim({"launch", s.udid(), IossimSession::kProbeId});
   }
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("cannot write " + s.state().record() + ": File too large"),
-            std::string::npos)
-      << r.err;
-  EXPECT_EQ(appsOf(s.home()), std::vector<int>{}) << "the app runs on, unreachable";
-  EXPECT_EQ(s.iossim({"status"}).err, "iossim: no device is booted\n");
+  EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("app.json"), std::string::npos) << r.err;
+  EXPECT_EQ(appsOf(s.udid()), std::vector<int>{}) << "an app runs on, unrecorded";
+  EXPECT_EQ(s.status()["state"], "not running");
+  EXPECT_FALSE(fs::exists(s.state().socket())) << "the socket of an app that never ran";
+  // And the next launch is not in the way of anything left.
+  r = s.iossim({"launch", s.udid(), IossimSession::kProbeId});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
-TEST(BootFailure, AMissingInterpreterIsNamed) {
+// kill -9 of iossim at any moment of a launch leaves either no app, or one that is recorded and
+// answers on the device's socket: never an app nobody can reach, nor a socket the next launch
+// removes while an app answers on it.
+TEST(LaunchFailure, IossimKilledMidLaunchLeavesNoAppNobodyCanReach) {
   IossimSession s;
-  const std::string app = s.work() + "/script-app";
-  write(app, "#!/nonexistent/interpreter --flag\n");
-  fs::permissions(app, fs::perms::owner_all);
-  Result r = s.iossim({"boot", app});
+  s.installProbe();
+  for (int delayMs : {0, 1, 2, 3, 5, 8, 12, 20, 35, 60, 100, 200}) {
+    SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
+    const std::string iossim = IossimSession::iossimPath();
+    const std::string home = "IOSSIM_HOME=" + s.home();
+    const pid_t launcher = fork();
+    if (launcher == 0) {
+      setenv("IOSSIM_HOME", s.home().c_str(), 1);
+      const int null = open((s.work() + "/launch.out").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(iossim.c_str(), iossim.c_str(), "launch", s.udid().c_str(), IossimSession::kProbeId,
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(launcher, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    kill(launcher, SIGKILL);
+    waitpid(launcher, nullptr, 0);
+    // A process made for the app either runs on recorded, or ends at once without running it.
+    std::vector<int> apps;
+    IossimSession::waitUntil([&] {
+      apps = appsOf(s.udid());
+      return apps.empty() || fs::exists(s.state().appRecord());
+    });
+    ASSERT_LE(apps.size(), 1u);
+    if (!apps.empty()) {
+      // Recorded, and reachable: its status (once it serves) names it.
+      const nlohmann::json record = nlohmann::json::parse(readFile(s.state().appRecord()));
+      EXPECT_EQ(record["pid"], apps[0]);
+      EXPECT_TRUE(IossimSession::waitUntil([&] {
+        const Result r = s.iossim({"status", s.udid()});
+        return r.exitCode == 0 && r.out.find("\"pid\":" + std::to_string(apps[0])) != std::string::npos;
+      }));
+    }
+    // The next launch reaches that app (or starts one), and terminate ends it.
+    Result r = s.iossim({"launch", s.udid(), IossimSession::kProbeId});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    if (!apps.empty()) {
+      EXPECT_EQ(r.out, std::string(IossimSession::kProbeId) + ": " + std::to_string(apps[0]) + "\n");
+    }
+    r = s.iossim({"terminate", s.udid(), IossimSession::kProbeId});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(appsOf(s.udid()), std::vector<int>{});
+  }
+}
+
+TEST(LaunchFailure, AMissingInterpreterIsNamed) {
+  IossimSession s;
+  const std::string bundle = s.work() + "/script.app";
+  fs::create_directory(bundle);
+  write(bundle + "/script", "#!/nonexistent/interpreter --flag\n");
+  fs::permissions(bundle + "/script", fs::perms::owner_all);
+  write(bundle + "/Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+<key>CFBundleIdentifier</key><string>org.sprig.script</string>
+<key>CFBundleExecutable</key><string>script</string>
+<key>CFBundleName</key><string>script</string>
+<key>CFBundleVersion</key><string>1</string>
+</dict></plist>
+)");
+  s.installApp(bundle, "org.sprig.script");
+  Result r = s.iossim({"launch", s.udid(), "org.sprig.script"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "iossim: cannot start " + app +
+  const std::string installed =
+      fs::canonical(s.home() + "/" + s.udid() + "/data/Containers/Bundle/Application/org.sprig.script/script.app/script");
+  EXPECT_EQ(r.err, "iossim: cannot start " + installed +
                        ": its interpreter /nonexistent/interpreter does not exist\n");
+  EXPECT_EQ(s.status()["state"], "not running");
 }
 
 // A device may be named like a value of a command; the value is still taken as the value.

@@ -49,8 +49,12 @@ TEST(Lifecycle, LaunchHomeAndBackInTheOrderIosGivesThem) {
   // Device.TheDisplayRefreshesOnItsGridOnlyInTheForeground.)
   const long inBackground = frames(s);
 
+  // launch of the app that runs brings it back, the same process.
   seen = s.callbacks().size();
-  ASSERT_EQ(s.iossim({"launch"}).exitCode, 0);
+  Result back = s.iossim({"launch", s.udid(), IossimSession::kProbeId});
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  EXPECT_EQ(back.out, std::string(IossimSession::kProbeId) + ": " +
+                          std::to_string(st["pid"].get<int>()) + "\n");
   EXPECT_EQ(after(s.callbacks(), seen), (Lines{"didBecomeActive"}));
   EXPECT_EQ(s.status()["state"], "active");
   EXPECT_TRUE(IossimSession::waitUntil([&] { return frames(s) > inBackground; }));
@@ -79,7 +83,7 @@ TEST(Lifecycle, TerminateEndsTheAppAndLaunchStartsItAgainAsTheDeviceIsNow) {
       IossimSession::waitUntil([&] { return s.status()["orientation"] == "landscape-left"; }));
 
   size_t seen = s.callbacks().size();
-  Result r = s.iossim({"terminate"});
+  Result r = s.iossim({"terminate", s.udid(), IossimSession::kProbeId});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(after(s.callbacks(), seen), (Lines{"willTerminate"}));
   EXPECT_FALSE(processAlive(firstPid));
@@ -87,16 +91,21 @@ TEST(Lifecycle, TerminateEndsTheAppAndLaunchStartsItAgainAsTheDeviceIsNow) {
   EXPECT_EQ(st["state"], "not running");
   EXPECT_TRUE(st["pid"].is_null());
   EXPECT_EQ(st["device"], "iPhone 14");
+  EXPECT_FALSE(std::filesystem::exists(s.state().appRecord()));
+  EXPECT_FALSE(std::filesystem::exists(s.state().socket()));
 
-  // Nothing but launch (or shutdown) makes sense without the app.
-  for (const Lines& command : {Lines{"home"}, Lines{"io", "screenshot", s.work() + "/x.png"}}) {
+  // What needs the app is refused at the home screen; a second terminate finds nothing.
+  for (const Lines& command : {Lines{"touch", "1", "1"}, Lines{"resign"},
+                               Lines{"terminate", s.udid(), IossimSession::kProbeId}}) {
     Result refused = s.iossim(command);
     EXPECT_EQ(refused.exitCode, 1) << command[0];
-    EXPECT_NE(refused.err.find("not running"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(command[0] == "terminate" ? "found nothing to terminate"
+                                                         : "no app is running"),
+              std::string::npos)
+        << refused.err;
   }
-  EXPECT_FALSE(std::filesystem::exists(s.work() + "/x.png"));
 
-  r = s.iossim({"launch"});
+  r = s.iossim({"launch", s.udid(), IossimSession::kProbeId});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   st = s.status();
   EXPECT_EQ(st["state"], "active");
@@ -117,16 +126,24 @@ TEST(Lifecycle, ShutdownLeavesNoProcessAndNoDevice) {
   s.bootProbe();
   const int pid = s.status()["pid"].get<int>();
   ASSERT_TRUE(processAlive(pid));
-  Result r = s.iossim({"shutdown"});
+  Result r = s.iossim({"shutdown", s.udid()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(processAlive(pid));
   EXPECT_FALSE(std::filesystem::exists(s.state().socket()));
-  EXPECT_FALSE(std::filesystem::exists(s.state().record()));
+  EXPECT_FALSE(std::filesystem::exists(s.state().appRecord()));
   r = s.iossim({"status"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "iossim: no device is booted\n");
-  // The folder is free for the next boot.
-  s.bootProbe();
+  EXPECT_EQ(r.err, "iossim: No devices are booted.\n");
+  r = s.iossim({"status", s.udid()});
+  EXPECT_EQ(r.err, "iossim: Unable to lookup in current state: Shutdown\n");
+  // simctl's second shutdown, which its clients take as done.
+  r = s.iossim({"shutdown", s.udid()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "iossim: Unable to shutdown device in current state: Shutdown\n");
+  // The device is free for the next boot, the app still installed.
+  ASSERT_EQ(s.iossim({"boot", s.udid()}).exitCode, 0);
+  r = s.iossim({"launch", s.udid(), IossimSession::kProbeId});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 }  // namespace

@@ -166,7 +166,11 @@ TEST(Screen, EveryWayOfNamingTheDeviceTakesTheSameScreenshot) {
   IossimSession s;
   s.bootProbe();
   const std::vector<std::vector<std::string>> forms = {
-      {"io", "screenshot"}, {"io", "booted", "screenshot"}, {"io", "iPhone 14", "screenshot"}};
+      {"io", "screenshot"},
+      {"io", "booted", "screenshot"},
+      {"io", "iPhone 14", "screenshot"},
+      {"io", s.udid(), "screenshot"},
+      {"io", "--type=png", s.udid(), "screenshot"}};
   std::string first;
   for (size_t i = 0; i < forms.size(); ++i) {
     std::string path = s.work() + "/form" + std::to_string(i) + ".png";

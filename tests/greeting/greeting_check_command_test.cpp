@@ -132,9 +132,10 @@ class GreetingCheckCommand : public testing::TestWithParam<ShotCase> {};
 TEST_P(GreetingCheckCommand, TellsTheGreetingFromEveryChangedScreenshot) {
   const ShotCase& c = GetParam();
   IossimSession session;
-  const Result boot = session.iossim({"boot", "--device", c.device, "--orientation", c.orientation,
-                                      "--appearance", c.appearance, HELLO_BINARY});
-  ASSERT_EQ(boot.exitCode, 0) << boot.err;
+  session.bootApp(HELLO_BUNDLE, "org.sprig.hello",
+                  {"--device", c.device, "--orientation", c.orientation, "--appearance",
+                   c.appearance});
+  ASSERT_FALSE(HasFatalFailure());
   const std::string saved = session.work() + "/saved.png";
   const Result shoot = session.iossim({"io", "screenshot", saved});
   ASSERT_EQ(shoot.exitCode, 0) << shoot.err;
@@ -185,9 +186,8 @@ struct Misuse {
 
 TEST(GreetingCheckCommandLine, SaysWhatIsWrongWithTheScreenshotOrTheRequest) {
   IossimSession session;
-  const Result boot =
-      session.iossim({"boot", "--device", "iPhone 14", "--appearance", "dark", HELLO_BINARY});
-  ASSERT_EQ(boot.exitCode, 0) << boot.err;
+  session.bootApp(HELLO_BUNDLE, "org.sprig.hello", {"--device", "iPhone 14", "--appearance", "dark"});
+  ASSERT_FALSE(HasFatalFailure());
   const std::string shot = session.work() + "/shot.png";
   ASSERT_EQ(session.iossim({"io", "screenshot", shot}).exitCode, 0);
   const std::string text = session.work() + "/not.png";

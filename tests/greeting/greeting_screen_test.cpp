@@ -64,9 +64,10 @@ class GreetingAtLaunch : public testing::TestWithParam<LaunchCase> {};
 TEST_P(GreetingAtLaunch, ShowsExactlyTheGreeting) {
   const LaunchCase& c = GetParam();
   IossimSession session;
-  const Result boot = session.iossim({"boot", "--device", c.device.name, "--orientation",
-                                      c.orientation, "--appearance", c.appearance, HELLO_BINARY});
-  ASSERT_EQ(boot.exitCode, 0) << boot.err;
+  session.bootApp(HELLO_BUNDLE, "org.sprig.hello",
+                  {"--device", c.device.name, "--orientation", c.orientation, "--appearance",
+                   c.appearance});
+  ASSERT_FALSE(HasFatalFailure());
 
   const test_support::Image shot = session.screenshot();
   const bool landscape = std::string(c.orientation) != "portrait";
@@ -111,8 +112,8 @@ TEST(GreetingAtLaunchFromDeviceFile, IpadModelAtScale3UsesTwoAndAHalf) {
   std::ofstream(file) << R"({"name": "iPad at 3x", "model": "iPad13,4", "width_pt": 834,
     "height_pt": 1194, "scale": 3,
     "insets": {"portrait": {"top": 24, "bottom": 20}, "landscape": {"top": 24, "bottom": 20}}})";
-  const Result boot = session.iossim({"boot", "--device-file", file, HELLO_BINARY});
-  ASSERT_EQ(boot.exitCode, 0) << boot.err;
+  session.bootApp(HELLO_BUNDLE, "org.sprig.hello", {"--device-file", file});
+  ASSERT_FALSE(HasFatalFailure());
   const test_support::Image shot = session.screenshot();
   EXPECT_EQ(shot.width, 2502);
   EXPECT_EQ(shot.height, 3582);

@@ -39,14 +39,11 @@ class ThemeSetting : public testing::TestWithParam<ForcedCase> {};
 TEST_P(ThemeSetting, DecidesTheVariantThroughASwitch) {
   const ForcedCase& c = GetParam();
   HelloSession s;
-  std::vector<std::string> options = {"--appearance", c.bootAppearance};
-  if (c.settingsFile != nullptr) {
-    options.push_back("--container");
-    options.push_back(s.containerWithSettings(c.settingsFile));
-  }
   std::vector<std::string> env;
   if (c.themeVariable != nullptr) env.push_back(std::string("IOSSIM_CHILD_SPRIG_THEME=") + c.themeVariable);
-  s.boot(options, env);
+  std::optional<std::string> settings;
+  if (c.settingsFile != nullptr) settings = c.settingsFile;
+  s.boot({"--appearance", c.bootAppearance}, env, settings);
   EXPECT_EQ(screenIs(s, iphone14Box(false), c.before), "");
 
   const int frames = s.frames();

@@ -9,15 +9,19 @@
 namespace screen_life_test {
 
 void HelloSession::boot(const std::vector<std::string>& options,
-                        const std::vector<std::string>& env) {
-  std::vector<std::string> args = {"boot"};
-  args.insert(args.end(), options.begin(), options.end());
-  args.push_back(HELLO_BINARY);
-  const test_support::Result r = iossim(args, env);
-  ASSERT_EQ(r.exitCode, 0) << r.err;
+                        const std::vector<std::string>& env,
+                        const std::optional<std::string>& settings) {
+  bootApp(HELLO_BUNDLE, kHelloId, options, env, [&](const std::string& container) {
+    if (!settings) return;
+    std::filesystem::create_directories(container + "/Documents/sprig");
+    std::ofstream(container + "/Documents/sprig/settings.json", std::ios::binary) << *settings;
+  });
 }
 
-void HelloSession::run(const std::vector<std::string>& args) const {
+void HelloSession::run(const std::vector<std::string>& given) const {
+  std::vector<std::string> args = given;
+  if (args == std::vector<std::string>{"launch"} || args == std::vector<std::string>{"terminate"})
+    args.insert(args.end(), {udid(), kHelloId});
   const test_support::Result r = iossim(args);
   ASSERT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
 }
@@ -46,13 +50,6 @@ bool HelloSession::waitForStatus(const std::string& key, const std::string& valu
 }
 
 std::string HelloSession::appStderr() const { return test_support::readFile(state().stderrLog()); }
-
-std::string HelloSession::containerWithSettings(const std::string& settings) const {
-  const std::string container = work() + "/container";
-  std::filesystem::create_directories(container + "/Documents/sprig");
-  std::ofstream(container + "/Documents/sprig/settings.json", std::ios::binary) << settings;
-  return container;
-}
 
 greeting_test::TextBox iphone14Box(bool landscape) {
   return landscape ? greeting_test::expectedTextBox(3.0, 141, 0)

@@ -1,6 +1,7 @@
 // The greeting app on a private simulated iPhone 14, with what the screen-life tests look at.
 #pragma once
 
+#include <optional>
 #include <source_location>
 #include <string>
 #include <vector>
@@ -12,9 +13,14 @@ namespace screen_life_test {
 
 class HelloSession : public test_support::IossimSession {
  public:
-  // Boots hello; `container` (when not empty) is the app's data container.
-  void boot(const std::vector<std::string>& options = {}, const std::vector<std::string>& env = {});
-  // Runs an iossim command that must succeed.
+  static constexpr const char* kHelloId = "org.sprig.hello";
+  // Boots a device, installs hello.app and launches it (IossimSession::bootApp's options);
+  // `settings`, when given, is written to Documents/sprig/settings.json in its data container
+  // first.
+  void boot(const std::vector<std::string>& options = {}, const std::vector<std::string>& env = {},
+            const std::optional<std::string>& settings = std::nullopt);
+  // Runs an iossim command that must succeed. `launch` and `terminate` alone name the session's
+  // device and hello.
   void run(const std::vector<std::string>& args) const;
 
   int frames() const;
@@ -27,8 +33,6 @@ class HelloSession : public test_support::IossimSession {
                      std::source_location where = std::source_location::current()) const;
 
   std::string appStderr() const;
-  // A container with Documents/sprig/settings.json holding `settings`; returns its path.
-  std::string containerWithSettings(const std::string& settings) const;
 };
 
 // The text box on an iPhone 14 in portrait or landscape.

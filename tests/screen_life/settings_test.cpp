@@ -26,7 +26,7 @@ class SettingsFile : public testing::TestWithParam<FileCase> {};
 TEST_P(SettingsFile, IsReportedOnceAndKeepsWhatDecoded) {
   const FileCase& c = GetParam();
   HelloSession s;
-  s.boot({"--container", s.containerWithSettings(c.settings)});
+  s.boot({}, {}, c.settings);
   EXPECT_EQ(screenIs(s, iphone14Box(false), c.screen), "");
 
   const std::string log = s.appStderr();
@@ -110,9 +110,9 @@ std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> snapshot(
 
 TEST(Sandbox, AWholeSessionLeavesTheContainerAsItWas) {
   HelloSession s;
-  const std::string container = s.containerWithSettings(R"({"theme": "light"})");
+  s.boot({}, {}, R"({"theme": "light"})");
+  const std::string container = s.state().container();
   const auto before = snapshot(container);
-  s.boot({"--container", container});
   for (const char* appearance : {"dark", "light"}) s.run({"ui", "appearance", appearance});
   s.run({"rotate", "landscape-left"});
   s.waitForStatus("orientation", "landscape-left");

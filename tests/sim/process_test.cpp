@@ -77,6 +77,20 @@ TEST(Process, SigtermEndsTheAppAsTerminateDoes) {
   EXPECT_NE(access(device.state().socket().c_str(), F_OK), 0);  // the socket went with it
 }
 
+// The socket iossim binds and hands over: the device serves it, and leaves its file to its
+// client, which removes it (a device ending never removes a socket another may have bound).
+TEST(Process, AHandedOverSocketIsServedAndLeftToItsClient) {
+  IossimSession device;
+  device.startProbe({}, /*withSocket=*/true, /*handOver=*/true);
+  nlohmann::json s = device.waitForStatus(presented);
+  ASSERT_EQ(kill(s["pid"].get<pid_t>(), SIGTERM), 0);
+  int status = device.waitForExit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(access(device.state().socket().c_str(), F_OK), 0) << "the client's file was removed";
+  EXPECT_EQ(test_support::connectTo(device.state().socket()), -1) << "nobody serves it now";
+}
+
 TEST(Process, BadSettingsEndTheDeviceWithStatusTwoAndOneLine) {
   const std::pair<std::string, const char*> table[] = {
       {"IOSSIM_ORIENTATION=sideways", "iossim device: IOSSIM_ORIENTATION: "},
@@ -86,6 +100,9 @@ TEST(Process, BadSettingsEndTheDeviceWithStatusTwoAndOneLine) {
       {"IOSSIM_SPAWN_NS=9223372036854775807", "lies in the future"},
       {"IOSSIM_CONTAINER=/nonexistent/container", "is not an existing folder"},
       {"IOSSIM_SOCKET=/nonexistent/folder/control.sock", "iossim device: IOSSIM_SOCKET: "},
+      // Not open, or open but no listening socket (the probe's stdout).
+      {"IOSSIM_SOCKET_FD=99", "iossim device: IOSSIM_SOCKET_FD: descriptor 99 is not open"},
+      {"IOSSIM_SOCKET_FD=1", "IOSSIM_SOCKET_FD: descriptor 1 is not a listening unix socket"},
   };
   for (const auto& [entry, part] : table) {
     SCOPED_TRACE(part);

@@ -158,8 +158,8 @@ TEST(Soak, InterleavedUseLeavesTheAppAliveQuietAndOnTheGreeting) {
   ASSERT_GT(steps, kWarmUpSteps) << "SPRIG_SOAK_DIVISOR leaves no run after the warm-up";
 
   IossimSession session;
-  const test_support::Result boot = session.iossim({"boot", HELLO_BINARY});
-  ASSERT_EQ(boot.exitCode, 0) << boot.err;
+  session.bootApp(HELLO_BUNDLE, "org.sprig.hello");
+  ASSERT_FALSE(HasFatalFailure());
   Soak soak(session);
   const int pid = soak.status().pid;
   ASSERT_GT(pid, 0);

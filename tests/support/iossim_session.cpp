@@ -57,11 +57,14 @@ int count(const std::string& haystack, const std::string& needle) {
   return n;
 }
 
-IossimSession::IossimSession() : state_(work_ / "home") {}
+IossimSession::IossimSession() : home_(work_ / "set") {}
 
-void IossimSession::startProbe(const std::vector<std::string>& env, bool withSocket) {
+void IossimSession::startProbe(const std::vector<std::string>& env, bool withSocket,
+                               bool handOver) {
   ASSERT_EQ(started_, -1) << "one probe per session";
+  state_ = DevicePaths(work_ / "direct", kProbeId);
   fs::create_directories(state_.container() + "/Documents");
+  fs::create_directories(state_.logs());
   // The test's environment, then the device's places, then the test's own settings.
   std::map<std::string, std::string> merged;
   auto put = [&](const std::string& entry) {
@@ -70,7 +73,19 @@ void IossimSession::startProbe(const std::vector<std::string>& env, bool withSoc
   };
   for (char** e = environ; *e; ++e) put(*e);
   merged.erase(sim::launch::kSocket);
-  if (withSocket) merged[sim::launch::kSocket] = state_.socket();
+  merged.erase(sim::launch::kSocketFd);
+  int listening = -1;
+  if (withSocket && handOver) {
+    listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, state_.socket().c_str(), sizeof a.sun_path - 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << state_.socket();
+    ASSERT_EQ(listen(listening, 16), 0);
+    merged[sim::launch::kSocketFd] = "3";
+  } else if (withSocket) {
+    merged[sim::launch::kSocket] = state_.socket();
+  }
   merged[sim::launch::kContainer] = state_.container();
   for (const std::string& entry : env) put(entry);
   std::vector<std::string> entries;
@@ -87,11 +102,13 @@ void IossimSession::startProbe(const std::vector<std::string>& env, bool withSoc
   ASSERT_GE(err, 0) << state_.stderrLog();
   started_ = fork();
   if (started_ == 0) {
-    if (dup2(out, 1) >= 0 && dup2(err, 2) >= 0) execve(argv[0], argv.data(), envp.data());
+    if (dup2(out, 1) >= 0 && dup2(err, 2) >= 0 && (listening < 0 || dup2(listening, 3) == 3))
+      execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(out);
   close(err);
+  if (listening >= 0) close(listening);  // the probe's alone now, as iossim hands it over
   ASSERT_GT(started_, 0) << "fork: " << std::strerror(errno);
   if (!withSocket) return;
   const bool served = test_support::waitUntil(
@@ -135,35 +152,161 @@ int IossimSession::waitForExit() {
   return status;
 }
 
+namespace {
+
+// Every device folder of the set at `home`, with its record's JSON.
+std::vector<std::pair<std::string, nlohmann::json>> devicesIn(const std::string& home) {
+  std::vector<std::pair<std::string, nlohmann::json>> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(home, ec)) {
+    const std::string record = entry.path() / DevicePaths::Names::kRecord;
+    if (!fs::is_regular_file(fs::symlink_status(record))) continue;
+    try {
+      found.emplace_back(entry.path(), nlohmann::json::parse(readFile(record)));
+    } catch (const std::exception&) {
+      // A damaged device: a test made it so.
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 IossimSession::~IossimSession() {
   if (started_ > 0) {
     kill(started_, SIGKILL);
     waitpid(started_, nullptr, 0);
   }
-  const std::string record = state_.record();
-  if (fs::exists(record)) {
-    int pid = 0;
+  std::vector<int> apps;
+  std::vector<std::string> errLogs;
+  if (state_.folder().find(work_.path() + "/direct") == 0) errLogs.push_back(state_.stderrLog());
+  bool booted = false;
+  for (const auto& [folder, record] : devicesIn(home_)) {
+    booted = booted || record.value("state", "") == "Booted";
     try {
-      pid = nlohmann::json::parse(readFile(record)).at("pid").get<int>();
+      apps.push_back(nlohmann::json::parse(readFile(folder + "/" + DevicePaths::Names::kApp))
+                         .at("pid")
+                         .get<int>());
     } catch (const std::exception&) {
+      // No app recorded.
     }
-    Result r = iossim({"shutdown"});
+    std::error_code ec;
+    for (const auto& log : fs::directory_iterator(folder + "/" + DevicePaths::Names::kLogs, ec))
+      if (log.path().string().ends_with(".stderr.log")) errLogs.push_back(log.path());
+  }
+  if (booted) {
+    Result r = iossim({"shutdown", "all"});
     EXPECT_EQ(r.exitCode, 0) << "shutdown at the end of the test: " << r.err;
-    if (pid > 0) {
+  }
+  for (int pid : apps) {
+    if (pid > 1) {
       EXPECT_FALSE(processAlive(pid)) << "the app (pid " << pid << ") outlived shutdown";
     }
   }
-  // A sanitizer in the app reports on its stderr; whatever the test expected there, a report
+  // A sanitizer in an app reports on its stderr; whatever the test expected there, a report
   // is a fault of its own.
-  const std::string appErr = readFile(state_.stderrLog());
-  for (const char* mark : {"Sanitizer", "runtime error:"}) {
-    EXPECT_EQ(appErr.find(mark), std::string::npos) << "the app's stderr:\n" << appErr;
+  for (const std::string& log : errLogs) {
+    const std::string appErr = readFile(log);
+    for (const char* mark : {"Sanitizer", "runtime error:"}) {
+      EXPECT_EQ(appErr.find(mark), std::string::npos) << log << ":\n" << appErr;
+    }
   }
 }
 
 std::string IossimSession::iossimPath() { return IOSSIM_BINARY; }
 
+std::string IossimSession::probeBundle() { return PROBE_BUNDLE; }
+
 std::string IossimSession::probePath() { return PROBE_BINARY; }
+
+std::string IossimSession::deviceFor(const std::string& type) const {
+  const bool isFile = type.find('/') != std::string::npos || type.ends_with(".json");
+  if (isFile) {
+    std::string name;
+    try {
+      name = nlohmann::json::parse(readFile(type)).at("name").get<std::string>();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << type << ": " << e.what();
+      return "";
+    }
+    const Result r = iossim({"create", name, type});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out.substr(0, r.out.find('\n'));
+  }
+  if (!fs::exists(home_)) iossim({"list"});  // iossim makes the set, with its devices
+  for (const auto& [folder, record] : devicesIn(home_))
+    if (record.value("name", "") == type && record.value("state", "") == "Shutdown")
+      return fs::path(folder).filename();
+  const Result r = iossim({"create", type, type});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return r.out.substr(0, r.out.find('\n'));
+}
+
+namespace {
+
+// The options of bootApp: the device type, then boot's and launch's own.
+struct AppOptions {
+  std::string type = "iPhone 14";
+  std::vector<std::string> boot, launch;
+};
+
+AppOptions splitOptions(const std::vector<std::string>& options) {
+  AppOptions split;
+  std::string& type = split.type;
+  std::vector<std::string>& boot = split.boot;
+  std::vector<std::string>& launch = split.launch;
+  for (size_t i = 0; i < options.size(); ++i) {
+    const std::string& o = options[i];
+    const bool takesValue = o != "--window";
+    const std::string value = takesValue && i + 1 < options.size() ? options[i + 1] : "";
+    if (o == "--device" || o == "--device-file") {
+      type = value;
+    } else if (o == "--stdout" || o == "--stderr") {
+      launch.push_back(o + "=" + value);
+    } else {
+      boot.push_back(o);
+      if (takesValue) boot.push_back(value);
+    }
+    if (takesValue) ++i;
+  }
+  return split;
+}
+
+}  // namespace
+
+void IossimSession::installApp(const std::string& bundle, const std::string& bundleId,
+                               const std::vector<std::string>& options,
+                               const std::vector<std::string>& env) const {
+  const AppOptions split = splitOptions(options);
+  const std::string udid = deviceFor(split.type);
+  ASSERT_FALSE(udid.empty());
+  std::vector<std::string> boot = {"boot", udid};
+  boot.insert(boot.end(), split.boot.begin(), split.boot.end());
+  Result r = iossim(boot, env);
+  ASSERT_EQ(r.exitCode, 0) << "boot: " << r.err;
+  r = iossim({"install", udid, bundle});
+  ASSERT_EQ(r.exitCode, 0) << "install: " << r.err;
+  udid_ = udid;
+  state_ = DevicePaths(home_ + "/" + udid, bundleId);
+}
+
+void IossimSession::bootApp(const std::string& bundle, const std::string& bundleId,
+                            const std::vector<std::string>& options,
+                            const std::vector<std::string>& env,
+                            const std::function<void(const std::string&)>& prepare) const {
+  installApp(bundle, bundleId, options, env);
+  if (::testing::Test::HasFatalFailure()) return;
+  if (prepare) prepare(state_.container());
+  std::vector<std::string> launch = {"launch"};
+  const AppOptions split = splitOptions(options);
+  launch.insert(launch.end(), split.launch.begin(), split.launch.end());
+  launch.push_back(udid_);
+  launch.push_back(bundleId);
+  Result r = iossim(launch, env);
+  ASSERT_EQ(r.exitCode, 0) << "launch: " << r.err;
+  ASSERT_EQ(r.out.rfind(bundleId + ": ", 0), 0u) << r.out;
+  ASSERT_EQ(r.err, "");
+}
 
 Result IossimSession::iossim(const std::vector<std::string>& args,
                              const std::vector<std::string>& env) const {
@@ -175,16 +318,6 @@ Result IossimSession::iossim(const std::vector<std::string>& args,
   return runProgram(argv, entries, 90s);
 }
 
-void IossimSession::bootProbe(const std::vector<std::string>& options,
-                              const std::vector<std::string>& env) const {
-  std::vector<std::string> args = {"boot"};
-  args.insert(args.end(), options.begin(), options.end());
-  args.push_back(probePath());
-  Result r = iossim(args, env);
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  ASSERT_EQ(r.err, "");
-}
-
 nlohmann::json IossimSession::status() const {
   std::string text;
   if (started_ > 0) {
@@ -192,7 +325,7 @@ nlohmann::json IossimSession::status() const {
     EXPECT_EQ(r.line.rfind("ok ", 0), 0u) << "status: " << r.line;
     if (r.line.rfind("ok ", 0) == 0) text = r.line.substr(3);
   } else {
-    const Result r = iossim({"status"});
+    const Result r = iossim({"status", udid_.empty() ? "booted" : udid_});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     text = r.out;
   }
@@ -221,7 +354,7 @@ nlohmann::json IossimSession::waitForStatus(const std::function<bool(const nlohm
 
 Image IossimSession::screenshot() const {
   const std::string path = work() + "/shot-" + std::to_string(++shots_) + ".png";
-  Result r = iossim({"io", "screenshot", path});
+  Result r = iossim({"io", udid_.empty() ? "booted" : udid_, "screenshot", path});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   if (r.exitCode != 0) return {};
   return readPng(path);

@@ -1,12 +1,13 @@
-// A private device for one test: its own IOSSIM_HOME, the real iossim binary run as a user
-// would run it, and readers for what a test looks at (status, screenshots, the probe's console).
-// The device is booted through iossim, or, for what only the device process shows (its own
-// reading of its environment, how it ends), the probe is started directly with the device's
-// environment, its socket and logs where iossim would put them. Either way any bytes can be sent
-// to its control socket. On destruction it shuts down whatever is still booted (kills a probe it
-// started) and checks that no app process is left and that the app's stderr holds no sanitizer
-// report, then removes the test's scratch folder. Failures are GoogleTest failures of the
-// running test.
+// A private device set for one test (its own IOSSIM_HOME, made by iossim with its default
+// devices), the real iossim binary run as a user would run it, and readers for what a test
+// looks at (status, screenshots, the probe's console). A device is booted, the app bundle
+// installed and launched through iossim (bootProbe, bootApp), as a client of simctl would; or,
+// for what only the device process shows (its own reading of its environment, how it ends),
+// the probe is started directly with the device's environment, its socket and logs where iossim
+// would put them. Either way any bytes can be sent to its control socket. On destruction it
+// shuts down every booted device of the set (kills a probe it started) and checks that no app
+// process is left and that no app's stderr holds a sanitizer report, then removes the test's
+// scratch folder. Failures are GoogleTest failures of the running test.
 //
 // Part of test_support_iossim, for the end-to-end suites and the device process's own tests: it
 // runs the iossim and probe of this build.
@@ -27,7 +28,7 @@
 #include "png_image.h"
 #include "run_program.h"
 #include "scratch_folder.h"
-#include "state_folder_paths.h"
+#include "device_paths.h"
 #include "wait_until.h"
 
 namespace test_support {
@@ -39,23 +40,53 @@ class IossimSession {
   IossimSession(const IossimSession&) = delete;
   IossimSession& operator=(const IossimSession&) = delete;
 
-  // The iossim and the probe app of this build.
+  // The iossim of this build, and the probe app: its bundle, its executable, its identifier.
   static std::string iossimPath();
+  static std::string probeBundle();
   static std::string probePath();
+  static constexpr const char* kProbeId = "org.sprig.probe";
 
   // Runs iossim with `args`; `env` adds NAME=value entries to the test's own environment.
   Result iossim(const std::vector<std::string>& args,
                 const std::vector<std::string>& env = {}) const;
-  // Boots the probe with boot `options`; fails the test (fatally) if the boot fails.
-  void bootProbe(const std::vector<std::string>& options = {},
-                 const std::vector<std::string>& env = {}) const;
 
-  // Starts the probe as iossim would, without iossim: the test's environment with `env` over
-  // it (IOSSIM_SOCKET and IOSSIM_CONTAINER at the state folder's socket and container unless
-  // `env` says otherwise), stdout and stderr to the state folder's logs. With `withSocket`, waits
-  // until the device serves its socket (a device that ends first fails the test); otherwise
-  // IOSSIM_SOCKET is left out, for starts that must fail before serving.
-  void startProbe(const std::vector<std::string>& env = {}, bool withSocket = true);
+  // The UDID of a Shutdown device of the set for `type`: the set's own device of a built-in
+  // type (named as the type), or, for a path, one made from that device-type file (named as
+  // the type in it).
+  std::string deviceFor(const std::string& type = "iPhone 14") const;
+  // On a device (options --device NAME or --device-file FILE; default iPhone 14): boot with the
+  // boot options given (--appearance, --orientation, --window, --zoom), install `bundle`,
+  // call `prepare` with the app's data container, then launch `bundleId` with the launch
+  // options given (--stdout FILE, --stderr FILE) and `env` added to iossim's environment.
+  // Fails the test (fatally) if a step fails. The session's device and app from then on.
+  void bootApp(const std::string& bundle, const std::string& bundleId,
+               const std::vector<std::string>& options = {},
+               const std::vector<std::string>& env = {},
+               const std::function<void(const std::string& container)>& prepare = {}) const;
+  // bootApp up to the launch: the device booted, the bundle installed, nothing launched.
+  void installApp(const std::string& bundle, const std::string& bundleId,
+                  const std::vector<std::string>& options = {},
+                  const std::vector<std::string>& env = {}) const;
+  void installProbe(const std::vector<std::string>& options = {}) const {
+    installApp(probeBundle(), kProbeId, options);
+  }
+  // bootApp of the probe.
+  void bootProbe(const std::vector<std::string>& options = {},
+                 const std::vector<std::string>& env = {}) const {
+    bootApp(probeBundle(), kProbeId, options, env);
+  }
+  // The session's device (after bootApp), empty before.
+  const std::string& udid() const { return udid_; }
+
+  // Starts the probe as iossim would, without iossim, its files in a device folder of its own
+  // (state()): the test's environment with `env` over it (IOSSIM_SOCKET and IOSSIM_CONTAINER
+  // at that folder's socket and container unless `env` says otherwise), stdout and stderr to
+  // its logs. With `withSocket`, waits until the device serves its socket (a device that ends
+  // first fails the test); otherwise IOSSIM_SOCKET is left out, for starts that must fail
+  // before serving. With `handOver`, the socket is bound and set listening here and handed to
+  // the probe as iossim does (IOSSIM_SOCKET_FD).
+  void startProbe(const std::vector<std::string>& env = {}, bool withSocket = true,
+                  bool handOver = false);
   // Only a guard against a hung device (a 64 MiB screenshot, a start under a sanitizer); nothing
   // here measures speed.
   static constexpr std::chrono::seconds kDevicePatience{30};
@@ -90,14 +121,17 @@ class IossimSession {
     return test_support::waitUntil(condition, kWaitPatience, where);
   }
 
-  const std::string& home() const { return state_.folder(); }
+  // The device set (IOSSIM_HOME), inside work() (iossim makes it).
+  const std::string& home() const { return home_; }
   const std::string& work() const { return work_.path(); }
-  // What iossim keeps in home(): the socket, the boot record, the default logs and container.
-  const StateFolderPaths& state() const { return state_; }
+  // What iossim keeps of the session's device and app: its socket, records, logs, container.
+  const DevicePaths& state() const { return state_; }
 
  private:
-  ScratchFolder work_{"iossim-e2e"};   // scratch space of the test
-  StateFolderPaths state_;             // IOSSIM_HOME, inside work_ (iossim makes it)
+  ScratchFolder work_{"iossim-e2e"};  // scratch space of the test
+  std::string home_;
+  mutable std::string udid_;
+  mutable DevicePaths state_;
   mutable std::atomic<int> shots_{0};  // names screenshots, taken from several threads at once
   pid_t started_ = -1;                 // a probe started directly, until it is reaped
   long peakRssKb_ = 0;

@@ -162,13 +162,12 @@ class WindowTest : public ::testing::Test {
     return s_.iossim(args, {"DISPLAY=" + x_->display(), "IOSSIM_CHILD_IOSSIM_TRACE=1"});
   }
 
+  // Boots a device into a window and launches hello there.
   void boot(const std::vector<std::string>& options) const {
-    std::vector<std::string> args = {"boot", "--window"};
+    std::vector<std::string> args = {"--window"};
     args.insert(args.end(), options.begin(), options.end());
-    args.push_back(HELLO_BINARY);
-    Result r = iossim(args);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    ASSERT_EQ(r.err, "");
+    s_.bootApp(HELLO_BUNDLE, "org.sprig.hello", args,
+               {"DISPLAY=" + x_->display(), "IOSSIM_CHILD_IOSSIM_TRACE=1"});
   }
 
   // The device's window once it is mapped at this size.
@@ -492,7 +491,9 @@ TEST_F(WindowTest, AMousePressIsCancelledAsTheAppResignsOrTheDeviceTurns) {
       return j["appearance"] == (dark ? "dark" : "light") && j["transitioning"] == false;
     });
     if (c.restore != nullptr) {
-      ASSERT_EQ(iossim({c.restore}).exitCode, 0);
+      std::vector<std::string> restore = {c.restore};
+      if (restore[0] == "launch") restore.insert(restore.end(), {s_.udid(), "org.sprig.hello"});
+      ASSERT_EQ(iossim(restore).exitCode, 0);
     }
 
     std::vector<std::string> lines;
@@ -518,7 +519,8 @@ TEST_F(WindowTest, AMousePressIsCancelledAsTheAppResignsOrTheDeviceTurns) {
   }
 }
 
-TEST_F(WindowTest, ClosingTheWindowShutsTheDeviceDown) {
+// The app ends with its window; the device stays booted, at its home screen.
+TEST_F(WindowTest, ClosingTheWindowEndsTheApp) {
   for (const char* how : {"WM_DELETE_WINDOW", "destroyed"}) {
     SCOPED_TRACE(how);
     boot({"--zoom", "0.25"});
@@ -535,7 +537,7 @@ TEST_F(WindowTest, ClosingTheWindowShutsTheDeviceDown) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "iossim: willTerminate"), lines.end());
     EXPECT_EQ(s_.status()["state"], "not running");
     EXPECT_EQ(readFile(s_.state().stderrLog()), "");
-    Result r = iossim({"shutdown"});
+    Result r = iossim({"shutdown", s_.udid()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     // The server drops a client's windows when it reads the closed connection, a moment after
     // the process has gone.
@@ -584,7 +586,7 @@ TEST_F(WindowTest, RunWithAWindowStaysUntilTheWindowIsClosed) {
       << r.out;
   EXPECT_EQ(test_support::readPng(png).width, kPixelsWide);
   // Shut down on the way out: nothing is booted any more.
-  EXPECT_EQ(s_.iossim({"status"}).err, "iossim: no device is booted\n");
+  EXPECT_EQ(s_.iossim({"status"}).err, "iossim: No devices are booted.\n");
 }
 
 TEST_F(FullSizeWindowTest, TheSystemDrawsItsBarsAndCornersOverTheAppsPixelsUntouched) {
@@ -655,7 +657,7 @@ TEST_F(FullSizeWindowTest, TheSystemDrawsItsBarsAndCornersOverTheAppsPixelsUntou
         }
       EXPECT_EQ(unlike, 0) << "the window's bars and the screenshot's differ";
     }
-    ASSERT_EQ(iossim({"shutdown"}).exitCode, 0);
+    ASSERT_EQ(iossim({"shutdown", s_.udid()}).exitCode, 0);
   }
 }
 
@@ -668,17 +670,21 @@ TEST(WindowOptions, BadOnesAreRefusedAndNothingIsBooted) {
     const char* says;
   };
   const Case cases[] = {
-      {{"boot", "--zoom", "0.5"}, ":0", 2, "--zoom is for a device in a --window"},
-      {{"boot", "--window", "--zoom", "0"}, ":0", 2, "--zoom must be from 0.1 to 2, not 0"},
-      {{"boot", "--window", "--zoom", "2.5"}, ":0", 2, "--zoom must be from 0.1 to 2, not 2.5"},
-      {{"boot", "--window", "--zoom", "half"}, ":0", 2, "--zoom must be a number"},
-      {{"boot", "--window", "--zoom", "nan"}, ":0", 2, "--zoom must be a number"},
-      {{"boot", "--window", "--zoom"}, ":0", 2, "--zoom needs a value"},
-      {{"boot", "--window=yes"}, ":0", 2, "--window takes no value"},
+      {{"boot", "iPhone 14", "--zoom", "0.5"}, ":0", 2, "--zoom is for a device in a --window"},
+      {{"boot", "iPhone 14", "--window", "--zoom", "0"}, ":0", 2,
+       "--zoom must be from 0.1 to 2, not 0"},
+      {{"boot", "iPhone 14", "--window", "--zoom", "2.5"}, ":0", 2,
+       "--zoom must be from 0.1 to 2, not 2.5"},
+      {{"boot", "iPhone 14", "--window", "--zoom", "half"}, ":0", 2, "--zoom must be a number"},
+      {{"boot", "iPhone 14", "--window", "--zoom", "nan"}, ":0", 2, "--zoom must be a number"},
+      {{"boot", "iPhone 14", "--window", "--zoom"}, ":0", 2, "--zoom needs a value"},
+      {{"boot", "iPhone 14", "--window=yes"}, ":0", 2, "--window takes no value"},
       {{"run", "--window", "--zoom", "-1", "--screenshot", "x.png"}, ":0", 2, "--zoom must be"},
-      {{"boot", "--window"}, "", 1, "--window needs an X display, and DISPLAY is not set"},
+      {{"boot", "iPhone 14", "--window"}, "", 1,
+       "--window needs an X display, and DISPLAY is not set"},
       // No server listens on so high a display number.
-      {{"boot", "--window"}, ":64999", 1, "--window: cannot open the X display :64999"},
+      {{"boot", "iPhone 14", "--window"}, ":64999", 1,
+       "--window: cannot open the X display :64999"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back() + " on DISPLAY=" + c.display);
@@ -686,7 +692,7 @@ TEST(WindowOptions, BadOnesAreRefusedAndNothingIsBooted) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(r.err.rfind("iossim: ", 0), 0u) << r.err;
-    EXPECT_EQ(s.iossim({"status"}).err, "iossim: no device is booted\n");
+    EXPECT_EQ(s.iossim({"status"}).err, "iossim: No devices are booted.\n");
   }
 }
 

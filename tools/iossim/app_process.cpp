@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -103,15 +104,16 @@ Console& Console::operator=(Console&& other) noexcept {
   return *this;
 }
 
-Console openConsole(const AppLaunch& launch) {
-  const int out = openLog(launch.stdoutPath, launch.truncateLogs, launch.deadline);
+Console openNamedConsole(const std::string& stdoutPath, const std::string& stderrPath,
+                         bool truncate, Clock::time_point deadline) {
+  const int out = openLog(stdoutPath, truncate, deadline);
   int err = -1;
   try {
-    if (sameFile(out, launch.stderrPath)) {
+    if (sameFile(out, stderrPath)) {
       err = fcntl(out, F_DUPFD_CLOEXEC, 0);
-      if (err < 0) throw Failure("cannot open " + launch.stderrPath + ": " + std::strerror(errno));
+      if (err < 0) throw Failure("cannot open " + stderrPath + ": " + std::strerror(errno));
     } else {
-      err = openLog(launch.stderrPath, launch.truncateLogs, launch.deadline);
+      err = openLog(stderrPath, truncate, deadline);
     }
   } catch (...) {
     close(out);
@@ -120,20 +122,42 @@ Console openConsole(const AppLaunch& launch) {
   return Console(out, err);
 }
 
-int spawnApp(const AppLaunch& launch, const Console& console) {
+Console attachedConsole() {
+  const int out = fcntl(1, F_DUPFD_CLOEXEC, 0);
+  const int err = fcntl(2, F_DUPFD_CLOEXEC, 0);
+  Console console(out, err);
+  if (out < 0 || err < 0)
+    throw Failure(std::string("cannot hand iossim's output to the app: ") + std::strerror(errno));
+  return console;
+}
+
+std::string processExecutable(int pid) {
+  char buffer[4096];
+  const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+  const ssize_t n = readlink(link.c_str(), buffer, sizeof buffer);
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+int spawnApp(const AppLaunch& launch, const Console& console,
+             const std::function<void(int pid)>& record) {
   if (access(launch.app.c_str(), X_OK) != 0)
     throw Failure("cannot start " + launch.app + ": " + std::strerror(errno));
   const int out = console.out(), err = console.err();
   int devnull = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  // The child reports a failed exec through this pipe; a successful exec closes it (CLOEXEC).
-  int report[2];
-  if (devnull < 0 || pipe2(report, O_CLOEXEC) != 0) {
+  // The child reports a failed exec through `report`; a successful exec closes it (CLOEXEC). It
+  // waits on `gate` for its record: a byte goes on, the end of the pipe (iossim gone, or the
+  // record failed) ends it.
+  int report[2], gate[2] = {-1, -1};
+  if (devnull < 0 || pipe2(report, O_CLOEXEC) != 0 || pipe2(gate, O_CLOEXEC) != 0) {
     int e = errno;
     if (devnull >= 0) close(devnull);
     throw Failure(std::string("cannot start the app: ") + std::strerror(e));
   }
   // Built before fork: the child only makes system calls.
-  std::vector<char*> argv = {const_cast<char*>(launch.app.c_str()), nullptr};
+  std::vector<char*> argv = {const_cast<char*>(launch.app.c_str())};
+  for (const std::string& a : launch.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const int handed = launch.handedFd;
   std::vector<char*> envp;
   for (const std::string& e : launch.environment) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
@@ -143,9 +167,22 @@ int spawnApp(const AppLaunch& launch, const Console& console) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Ignored signals stay ignored across exec: the app starts with the defaults, whatever
+    // ignored them in iossim's shell (a background job ignores SIGINT).
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
     setsid();
+    close(gate[1]);
+    char go = 0;
+    ssize_t got;
+    do got = read(gate[0], &go, 1);
+    while (got < 0 && errno == EINTR);
+    if (got != 1) _exit(127);  // not recorded: nothing runs
     // The app stays in the user's current folder: the window's screenshots are saved there.
-    if (dup2(devnull, 0) >= 0 && dup2(out, 1) >= 0 && dup2(err, 2) >= 0)
+    // Then the handed descriptor goes to its number without CLOEXEC (dup2 clears it), over
+    // whatever had that number (already copied to 0, 1 or 2).
+    if (dup2(devnull, 0) >= 0 && dup2(out, 1) >= 0 && dup2(err, 2) >= 0 &&
+        (handed < 0 || (handed == kHandedFd ? fcntl(handed, F_SETFD, 0) == 0
+                                            : dup2(handed, kHandedFd) >= 0)))
       execve(argv[0], argv.data(), envp.data());
     int e = errno;  // only reached when something above failed
     (void)!write(report[1], &e, sizeof e);
@@ -153,11 +190,24 @@ int spawnApp(const AppLaunch& launch, const Console& console) {
   }
   int forkErrno = errno;
   close(report[1]);
+  close(gate[0]);
   close(devnull);
   if (pid < 0) {
     close(report[0]);
+    close(gate[1]);
     throw Failure(std::string("cannot start the app: ") + std::strerror(forkErrno));
   }
+  try {
+    record(pid);
+  } catch (...) {
+    close(gate[1]);
+    close(report[0]);
+    waitpid(pid, nullptr, 0);
+    throw;
+  }
+  const char go = 1;
+  (void)!write(gate[1], &go, 1);
+  close(gate[1]);
   int childErrno = 0;
   ssize_t n;
   do n = read(report[0], &childErrno, sizeof childErrno);
@@ -221,7 +271,7 @@ bool waitUntilGone(int pid, unsigned long long startTicks, std::chrono::millisec
 }
 
 void stopApp(int pid, unsigned long long startTicks, std::chrono::milliseconds grace) {
-  if (!isRunning(pid, startTicks)) return;
+  if (pid <= 1 || !isRunning(pid, startTicks)) return;
   // The app leads its own session and process group (setsid), so the group takes along
   // anything it started.
   if (kill(-pid, SIGTERM) != 0) kill(pid, SIGTERM);

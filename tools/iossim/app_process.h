@@ -1,8 +1,9 @@
-// The app process: started detached from the shell that booted it (its own session, stdin on
-// /dev/null, stdout/stderr to the console logs), watched and ended by pid.
+// The app process: started detached from the shell that launched it (its own session and process
+// group, stdin on /dev/null, stdout/stderr to its console), watched and ended by pid.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,14 +11,15 @@
 namespace iossim {
 
 struct AppLaunch {
-  std::string app;  // absolute path
+  std::string app;                     // absolute path
+  std::vector<std::string> arguments;  // after the program's name
   std::vector<std::string> environment;
-  std::string stdoutPath;
-  std::string stderrPath;
-  bool truncateLogs = true;  // a boot starts fresh logs; a relaunch appends to them
-  // A log that is a FIFO waits until then for its reader, within the boot's own wait.
-  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now();
+  // A descriptor the app inherits as kHandedFd (its control socket); -1: none.
+  int handedFd = -1;
 };
+
+// The number the handed descriptor has in the app.
+inline constexpr int kHandedFd = 3;
 
 // The app's stdout and stderr, open; closed when it goes.
 class Console {
@@ -35,16 +37,22 @@ class Console {
   int out_ = -1, err_ = -1;
 };
 
-// Opens the launch's logs in append mode, as a shell's `>>` does (truncated first when
-// truncateLogs); one file named twice, by whatever spelling, is opened once and shared, as
-// `>L 2>&1` does, so the two streams never write over each other. Throws Failure naming the
-// file.
-Console openConsole(const AppLaunch& launch);
+// Opens log files the user named, in append mode as a shell's `>>` does (truncated first when
+// `truncate`); one file named twice, by whatever spelling, is opened once and shared, as
+// `>L 2>&1` does, so the two streams never write over each other. A FIFO waits for its reader
+// until `deadline`. Throws Failure naming the file.
+Console openNamedConsole(const std::string& stdoutPath, const std::string& stderrPath,
+                         bool truncate, std::chrono::steady_clock::time_point deadline);
+// iossim's own standard output and error, for an app attached to it.
+Console attachedConsole();
 
-// Starts the app on `console`; throws Failure when it cannot be started at all (the exec's
-// error included, naming a missing interpreter or program loader rather than only "No such
-// file").
-int spawnApp(const AppLaunch& launch, const Console& console);
+// Starts the app on `console`. The process is made first and waits: `record` is called with
+// its pid, and only once it has returned does the program run, so that nothing runs that is not
+// recorded; if `record` throws, the process ends without having run anything and the error is
+// passed on. Throws Failure when the app cannot be started at all (the exec's error included,
+// naming a missing interpreter or program loader rather than only "No such file").
+int spawnApp(const AppLaunch& launch, const Console& console,
+             const std::function<void(int pid)>& record);
 
 // The start time (/proc/PID/stat field 22) of a live process, nothing if there is none. A
 // zombie counts as gone: it runs no code, and an init that does not reap may keep it for good.
@@ -55,8 +63,12 @@ bool isRunning(int pid, unsigned long long startTicks);
 // 9"), reaping it.
 std::optional<std::string> reapIfEnded(int pid);
 
-// SIGTERM to the app's process group, SIGKILL after `grace`, and returns once it is gone; throws
-// Failure if even SIGKILL does not end it in a few seconds.
+// The executable a process runs (/proc/PID/exe), empty when it cannot be read.
+std::string processExecutable(int pid);
+
+// SIGTERM to the app's process group (it leads one of its own, made by spawnApp), SIGKILL after
+// `grace`, and returns once it is gone; throws Failure if even SIGKILL does not end it in a few
+// seconds. Only for a process proven to be the app started (pid above 1, its start time).
 void stopApp(int pid, unsigned long long startTicks,
              std::chrono::milliseconds grace = std::chrono::seconds(2));
 

@@ -9,95 +9,82 @@
 
 namespace iossim {
 
-namespace {
-
-bool startsWithDashes(const std::string& arg) { return arg.size() > 2 && arg.rfind("--", 0) == 0; }
-
-}  // namespace
-
 bool isAppearance(const std::string& word) { return word == "dark" || word == "light"; }
 
 bool isOrientation(const std::string& word) {
   return word == "portrait" || word == "landscape-left" || word == "landscape-right";
 }
 
-BootOptions parseBootOptions(const std::string& command, const std::vector<std::string>& args) {
+BootOptions takeBootOptions(const std::string& command, std::vector<std::string>& args) {
   BootOptions o;
-  const bool isRun = command == "run";
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!startsWithDashes(arg)) {
-      if (o.app) throw UsageError(command, "more than one APP: " + *o.app + " and " + arg);
-      o.app = arg;
-      continue;
-    }
-    if (arg == "--window") {
-      o.window = true;  // a switch: it takes no value
-      continue;
-    }
-    std::string name = arg.substr(2), value;
-    if (name.rfind("window=", 0) == 0) throw UsageError(command, "--window takes no value");
-    if (auto eq = name.find('='); eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name.resize(eq);
-    } else {
-      if (i + 1 == args.size()) throw UsageError(command, "--" + name + " needs a value");
-      value = args[++i];
-    }
-    if (value.empty()) throw UsageError(command, "--" + name + " needs a value");
-    if (name == "device") {
-      o.deviceName = value;
-    } else if (name == "device-file") {
-      o.deviceFile = value;
-    } else if (name == "appearance") {
-      if (!isAppearance(value))
-        throw UsageError(command, "--appearance is dark or light, not \"" + value + "\"");
-      o.appearance = value;
-    } else if (name == "orientation") {
-      if (!isOrientation(value))
-        throw UsageError(
-            command,
-            "--orientation is portrait, landscape-left or landscape-right, not \"" + value + "\"");
-      o.orientation = value;
-    } else if (name == "container") {
-      o.container = value;
-    } else if (name == "stdout") {
-      o.stdoutPath = value;
-    } else if (name == "stderr") {
-      o.stderrPath = value;
-    } else if (name == "zoom") {
-      double zoom = parseNumber(command, "--zoom", value);
-      if (zoom < sim::kMinZoom || zoom > sim::kMaxZoom)
-        throw UsageError(command, "--zoom must be from " + sim::shortestNumber(sim::kMinZoom) +
-                                      " to " + sim::shortestNumber(sim::kMaxZoom) + ", not " +
-                                      value);
-      o.zoom = zoom;
-    } else if (name == "screenshot" && isRun) {
-      o.screenshot = value;
-    } else {
-      throw UsageError(command, "unknown option --" + name);
-    }
+  o.window = takeSwitch(command, args, "window");
+  takeOption(command, args, "arch");  // one architecture is all there is
+  auto value = [&](const char* name) -> std::optional<std::string> {
+    auto v = takeOption(command, args, name);
+    if (v && v->empty()) throw UsageError(command, std::string("--") + name + " needs a value");
+    return v;
+  };
+  if (auto a = value("appearance")) {
+    if (!isAppearance(*a))
+      throw UsageError(command, "--appearance is dark or light, not \"" + *a + "\"");
+    o.appearance = a;
   }
-  if (o.deviceName && o.deviceFile)
-    throw UsageError(command, "--device and --device-file exclude each other");
-  if (isRun && !o.screenshot) throw UsageError(command, "run needs --screenshot FILE.png");
+  if (auto v = value("orientation")) {
+    if (!isOrientation(*v))
+      throw UsageError(command, "--orientation is portrait, landscape-left or landscape-right, "
+                                "not \"" + *v + "\"");
+    o.orientation = v;
+  }
+  if (auto z = value("zoom")) {
+    double zoom = parseNumber(command, "--zoom", *z);
+    if (zoom < sim::kMinZoom || zoom > sim::kMaxZoom)
+      throw UsageError(command, "--zoom must be from " + sim::shortestNumber(sim::kMinZoom) +
+                                    " to " + sim::shortestNumber(sim::kMaxZoom) + ", not " + *z);
+    o.zoom = zoom;
+  }
   if (o.zoom && !o.window) throw UsageError(command, "--zoom is for a device in a --window");
   return o;
 }
 
-void takeDeviceArgument(std::vector<std::string>& args, size_t maxOthers,
-                        const std::optional<BootRecord>& record,
-                        const std::function<bool(const std::string&)>& isValue) {
-  if (args.empty()) return;
-  const std::string& first = args.front();
-  if (args.size() <= maxOthers && isValue && isValue(first)) return;
-  const bool namesBooted = first == "booted" || (record && first == record->device.name);
-  const bool namesSomeDevice = args.size() > maxOthers && sim::findDeviceType(first).has_value();
-  if (!namesBooted && !namesSomeDevice) return;
-  if (!record) throw Failure("no device is booted");
-  if (!namesBooted)
-    throw Failure(first + " is not booted; the booted device is " + record->device.name);
+Device findDevice(const DeviceSet& set, const std::string& word) {
+  if (word == "booted" && set.booted().empty()) throw Failure("No devices are booted.");
+  return set.find(word);
+}
+
+std::string takeDeviceWord(const DeviceSet& set, std::vector<std::string>& args,
+                           size_t maxOthers,
+                           const std::function<bool(const std::string&)>& isValue) {
+  if (args.empty() || args.front().rfind("-", 0) == 0) return "booted";
+  bool isDevice = args.size() > maxOthers;
+  if (!isDevice && !(isValue && isValue(args.front()))) {
+    try {
+      set.find(args.front());
+      isDevice = true;
+    } catch (const Failure&) {
+      // Not a device: a value, left for the command to judge.
+    }
+  }
+  if (!isDevice) return "booted";
+  std::string word = args.front();
   args.erase(args.begin());
+  return word;
+}
+
+bool takeSwitch(const std::string& command, std::vector<std::string>& args,
+                const std::string& name) {
+  bool found = false;
+  const std::string flag = "--" + name;
+  for (size_t i = 0; i < args.size();) {
+    if (args[i] == flag) {
+      found = true;
+      args.erase(args.begin() + static_cast<long>(i));
+    } else if (args[i].rfind(flag + "=", 0) == 0) {
+      throw UsageError(command, flag + " takes no value");
+    } else {
+      ++i;
+    }
+  }
+  return found;
 }
 
 std::optional<std::string> takeOption(const std::string& command, std::vector<std::string>& args,

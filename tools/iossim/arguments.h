@@ -7,37 +7,36 @@
 #include <string>
 #include <vector>
 
-#include "boot_record.h"
+#include "device_set.h"
 
 namespace iossim {
 
+// What `boot` (and `run`) may say of how the device comes up; kept in its record and given to
+// every app launched there. What is not given keeps the record's.
 struct BootOptions {
-  std::optional<std::string> deviceName;
-  std::optional<std::string> deviceFile;
-  std::string appearance = "light";
-  std::string orientation = "portrait";
-  std::optional<std::string> container;
-  std::optional<std::string> stdoutPath;
-  std::optional<std::string> stderrPath;
-  std::optional<std::string> app;
-  bool window = false;                    // shown in a window on $DISPLAY
-  std::optional<double> zoom;             // with `window` only
-  std::optional<std::string> screenshot;  // `run` only
+  std::optional<std::string> appearance;
+  std::optional<std::string> orientation;
+  bool window = false;         // apps shown in a window on $DISPLAY
+  std::optional<double> zoom;  // with `window` only
 };
 
-BootOptions parseBootOptions(const std::string& command, const std::vector<std::string>& args);
+// Takes the boot options (--appearance, --orientation, --window, --zoom, and --arch, which is
+// ignored) out of `args`, leaving the other words in their order.
+BootOptions takeBootOptions(const std::string& command, std::vector<std::string>& args);
 
 bool isAppearance(const std::string& word);
 bool isOrientation(const std::string& word);
 
-// Removes a leading DEVICE word from `args`: `booted`, the booted device's name, or (when
-// `args` has more than `maxOthers` words) any device type's name. A word that `isValue` takes
-// as the command's first value stays one while the words fit without a DEVICE (`rotate
-// portrait` rotates, even on a device named "portrait"). Throws Failure when that names no
-// booted device. `record` is the boot record, if any.
-void takeDeviceArgument(std::vector<std::string>& args, size_t maxOthers,
-                        const std::optional<BootRecord>& record,
-                        const std::function<bool(const std::string&)>& isValue = {});
+// Removes a leading DEVICE word from `args` and returns it; "booted" when there is none. With
+// more words than `maxOthers` the first one is the DEVICE; with fewer, it is one when it names a
+// device (a UDID, `booted`, a device's name) unless `isValue` takes it as the command's first
+// value (`rotate portrait` rotates, even with a device named "portrait"). A word starting with
+// '-' is never a DEVICE. The command checks its words before findDevice(), so that a bad command
+// line is a usage error whether or not a device is booted.
+std::string takeDeviceWord(const DeviceSet& set, std::vector<std::string>& args, size_t maxOthers,
+                           const std::function<bool(const std::string&)>& isValue = {});
+// The device `word` names; `booted` with none booted is "No devices are booted.".
+Device findDevice(const DeviceSet& set, const std::string& word);
 
 // Whether `word` reads as a number parseNumber takes.
 bool isNumber(const std::string& word);
@@ -45,6 +44,10 @@ bool isNumber(const std::string& word);
 // Removes `--NAME VALUE` / `--NAME=VALUE` from `args`, returning the value.
 std::optional<std::string> takeOption(const std::string& command, std::vector<std::string>& args,
                                       const std::string& name);
+// Removes the switch `--NAME` from `args`, returning whether it was there; `--NAME=...` is a
+// usage error.
+bool takeSwitch(const std::string& command, std::vector<std::string>& args,
+                const std::string& name);
 
 // A finite number, for coordinates in points.
 double parseNumber(const std::string& command, const std::string& what, const std::string& text);

@@ -12,7 +12,8 @@ namespace {
 // device shown in a window).
 constexpr std::array<std::string_view, 4> kPassedThrough = {"PATH", "LANG", "DISPLAY",
                                                             "XAUTHORITY"};
-constexpr std::string_view kChildPrefix = "IOSSIM_CHILD_";
+// simctl's spelling, then iossim's own, which wins where both name a variable.
+constexpr std::array<std::string_view, 2> kChildPrefixes = {"SIMCTL_CHILD_", "IOSSIM_CHILD_"};
 
 }  // namespace
 
@@ -20,17 +21,21 @@ std::vector<std::string> childEnvironment(
     const std::vector<std::string>& inherited,
     const std::vector<std::pair<std::string, std::string>>& device) {
   std::map<std::string, std::string> passed, handed;
+  for (std::string_view prefix : kChildPrefixes) {
+    for (const std::string& entry : inherited) {
+      auto eq = entry.find('=');
+      if (eq == std::string::npos) continue;
+      std::string_view name(entry.data(), eq);
+      if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix)
+        handed[std::string(name.substr(prefix.size()))] = entry.substr(eq + 1);
+    }
+  }
   for (const std::string& entry : inherited) {
     auto eq = entry.find('=');
     if (eq == std::string::npos) continue;
     std::string_view name(entry.data(), eq);
-    std::string value = entry.substr(eq + 1);
-    if (name.size() > kChildPrefix.size() && name.substr(0, kChildPrefix.size()) == kChildPrefix) {
-      handed[std::string(name.substr(kChildPrefix.size()))] = value;
-    } else {
-      for (auto keep : kPassedThrough)
-        if (name == keep) passed[std::string(name)] = value;
-    }
+    for (auto keep : kPassedThrough)
+      if (name == keep) passed[std::string(name)] = entry.substr(eq + 1);
   }
   // Later maps win: the user's hand-ins over the host's, the device's settings over everything.
   std::map<std::string, std::string> merged = passed;

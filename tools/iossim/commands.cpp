@@ -1,15 +1,21 @@
 #include "commands.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <functional>
 #include <limits>
 #include <thread>
 
-#include "app_process.h"
+#include "app_bundle.h"
+#include "app_commands.h"
 #include "arguments.h"
-#include "boot_record.h"
 #include "command_table.h"
 #include "device_lifecycle.h"
 #include "device_set.h"
@@ -19,149 +25,91 @@
 #include "sim/control_client.h"
 #include "sim/control_command.h"
 #include "sim/control_reply.h"
-#include "state_folder.h"
+#include "simctl_names.h"
 
 namespace iossim {
 
 using namespace std::chrono_literals;
 namespace command = sim::command;
 namespace reply = sim::reply;
+namespace fs = std::filesystem;
 
 namespace {
-
-// A command that works on the booted device: its folder, its record (if anything is booted),
-// and the words after the command with the DEVICE word taken off. The words are checked before
-// the record is asked for, so a bad command line is a usage error whether or not a device runs.
-struct Booted {
-  StateFolder folder;
-  std::optional<BootRecord> maybeRecord;
-  std::vector<std::string> args;
-
-  const BootRecord& record() const {
-    if (!maybeRecord) {
-      // A boot in progress records the device only once its app has been started.
-      if (StateLock::heldElsewhere(folder)) throw Failure(kBooting);
-      throw Failure("no device is booted");
-    }
-    return *maybeRecord;
-  }
-};
-
-Booted onDevice(std::vector<std::string> args, size_t maxOthers,
-                const std::function<bool(const std::string&)>& isValue = {}) {
-  StateFolder folder = StateFolder::locate();
-  auto record = readBootRecord(folder.recordPath());
-  takeDeviceArgument(args, maxOthers, record, isValue);
-  return {folder, std::move(record), std::move(args)};
-}
 
 void expectArgs(const std::string& command, const std::vector<std::string>& args, size_t count) {
   if (args.size() > count) throw UsageError(command, "unexpected argument \"" + args[count] + "\"");
   if (args.size() < count) throw UsageError(command, "missing arguments");
 }
 
-// The device's reply to `request`; a Failure with the device's message when it is an error.
-reply::Reply ask(const Booted& b, const command::Command& request,
-                 std::chrono::milliseconds timeout = 5s) {
-  b.record();
-  reply::Reply answer;
-  try {
-    answer = sim::ControlClient(b.folder.socketPath()).request(request, timeout);
-  } catch (const sim::ControlUnreachable& e) {
-    if (!isRunning(b.record().pid, b.record().startTicks))
-      throw Failure("the app is not running on " + b.record().device.name +
-                    " (`iossim launch` starts it)");
-    // Started, but not listening yet.
-    if (StateLock::heldElsewhere(b.folder)) throw Failure(kBooting);
-    throw Failure(std::string("the device does not answer: ") + e.what());
+// iossim's own commands (and ui, io): the DEVICE word is optional, first; the words left after
+// it are checked by the command before the device is looked up.
+struct OnDevice {
+  DeviceSet set;
+  std::string word;
+  std::vector<std::string> args;
+
+  // The device, booted.
+  Device device() const {
+    Device d = findDevice(set, word);
+    requireBooted(d);
+    return d;
   }
-  if (const auto* error = std::get_if<reply::Error>(&answer)) throw Failure(error->message);
-  return answer;
+};
+
+OnDevice onDevice(std::vector<std::string> args, size_t maxOthers,
+                  const std::function<bool(const std::string&)>& isValue = {}) {
+  DeviceSet set = DeviceSet::open();
+  std::string word = takeDeviceWord(set, args, maxOthers, isValue);
+  return {std::move(set), std::move(word), std::move(args)};
 }
 
-// Keeps the record's appearance/orientation current, so a restarted app comes up as it was.
-void remember(const StateFolder& folder, const std::string& appearance,
-              const std::string& orientation) {
-  StateLock lock(folder);
-  auto record = readBootRecord(folder.recordPath());
-  if (!record) return;
-  if (!appearance.empty()) record->appearance = appearance;
-  if (!orientation.empty()) record->orientation = orientation;
-  writeBootRecord(folder, *record);
+std::string noApp(const Device& d) {
+  return "no app is running on " + d.label() + "; it is at its home screen (`iossim launch` "
+         "starts one)";
 }
 
-void saveScreenshot(const StateFolder& folder, const std::string& file, bool systemBars = false) {
+// The app's reply; a Failure when no app runs there (home screen).
+reply::Reply askRunning(const Device& d, const command::Command& request,
+                        std::chrono::milliseconds timeout = 5s) {
+  auto answer = askApp(d, request, timeout);
+  if (!answer) throw Failure(noApp(d));
+  return *answer;
+}
+
+// What the screen shows at home: black, in native pixels, as the device is held.
+sim::ScreenFrame homeFrame(const Device& d) {
+  const DeviceRecord& r = d.record();
+  const auto o = sim::parseOrientation(r.orientation).value_or(sim::DeviceOrientation::Portrait);
+  const int w = static_cast<int>(std::round(r.deviceType.widthPt * r.deviceType.scale));
+  const int h = static_cast<int>(std::round(r.deviceType.heightPt * r.deviceType.scale));
+  sim::ScreenFrame frame;
+  frame.width = sim::isLandscape(o) ? h : w;
+  frame.height = sim::isLandscape(o) ? w : h;
+  frame.rgba.assign(static_cast<std::size_t>(frame.width) * frame.height * 4, 0);
+  for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
+  return frame;
+}
+
+void saveScreenshot(const Device& d, const std::string& file, bool systemBars = false) {
   sim::ScreenFrame frame;
   try {
-    frame = sim::ControlClient(folder.socketPath()).screenshot({systemBars});
-  } catch (const sim::ControlUnreachable& e) {
-    if (StateLock::heldElsewhere(folder)) throw Failure(kBooting);
-    throw Failure(std::string("the device does not answer: ") + e.what());
+    frame = sim::ControlClient(socketAddress(d)).screenshot({systemBars});
+  } catch (const sim::ControlUnreachable&) {
+    frame = homeFrame(d);
+  } catch (const sim::ControlFailure& e) {
+    throw Failure(e.what());
   }
   writePng(file, frame);
 }
 
-volatile std::sig_atomic_t interrupted = 0;
-
-void onInterrupt(int) { interrupted = 1; }
-
-// Copies what a log file gained since the last call to `out`.
-struct Follower {
-  std::string path;
-  FILE* out;
-  long offset = 0;
-
-  void copyNew() {
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return;
-    if (std::fseek(in, offset, SEEK_SET) == 0) {
-      char buffer[4096];
-      size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-        std::fwrite(buffer, 1, n, out);
-        offset += static_cast<long>(n);
-      }
-      std::fflush(out);
-    }
-    std::fclose(in);
-  }
-};
-
-// Until the person closes the window (the app then ends) or interrupts iossim; either way the
-// device is shut down. Meanwhile the device's console is shown, so a person sees, for one,
-// where Ctrl+S saved its screenshot (the app's stdout on `consoleOut`). Returns iossim's exit
-// status.
-int waitForWindow(const StateFolder& folder, FILE* consoleOut) {
-  struct sigaction action {};
-  action.sa_handler = onInterrupt;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-  std::optional<BootRecord> record = readBootRecord(folder.recordPath());
-  if (!record) return 0;
-  Follower console[] = {{record->stdoutPath, consoleOut}, {record->stderrPath, stderr}};
-  for (;;) {
-    for (Follower& f : console) f.copyNew();
-    record = readBootRecord(folder.recordPath());
-    if (!record) return 0;  // shut down from elsewhere
-    if (interrupted || !isRunning(record->pid, record->startTicks)) break;
-    std::this_thread::sleep_for(50ms);
-  }
-  for (Follower& f : console) f.copyNew();
-  try {
-    shutdownDevice(folder);
-  } catch (const Failure&) {
-    // Shut down from elsewhere meanwhile: nothing is left to do.
-  }
-  return interrupted ? 128 + SIGINT : 0;
-}
-
-// home, resign, activate: one word to the device.
+// home, resign, activate: one word to the app.
 int forward(const std::string& name, const command::Command& request,
             const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 0);
-  expectArgs(name, b.args, 0);
-  ask(b, request);
-  return 0;
+  OnDevice on = onDevice(words, 0);
+  expectArgs(name, on.args, 0);
+  const Device d = on.device();
+  if (!askApp(d, request) && name != "home") throw Failure(noApp(d));
+  return 0;  // home at the home screen: nothing to do
 }
 
 int help(const std::vector<std::string>& args) {
@@ -181,6 +129,22 @@ bool asksForHelp(const std::vector<std::string>& args) {
     if (a == "--help" || a == "-h") return true;
   return false;
 }
+
+// The project's hello.app, found from where iossim itself is: the build places the two at a
+// fixed relative distance (IOSSIM_DEFAULT_APP, computed by CMake).
+std::string defaultApp() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) throw Failure("cannot find iossim's own executable: " + ec.message());
+  const std::string app = (self.parent_path() / IOSSIM_DEFAULT_APP).lexically_normal();
+  if (!fs::is_directory(app))
+    throw Failure("the default app " + app + " is not built (build the hello target, or name an "
+                  "APP.app)");
+  return app;
+}
+
+volatile std::sig_atomic_t passOn = 0;
+void onSignal(int signal) { passOn = signal; }
 
 }  // namespace
 
@@ -210,69 +174,311 @@ int runCommand(const std::vector<std::string>& given) {
 
 namespace commands {
 
-int boot(const std::vector<std::string>& args) {
-  bootDevice(StateFolder::locate(), parseBootOptions("boot", args));
+int boot(const std::vector<std::string>& words) {
+  std::vector<std::string> args = words;
+  const BootOptions options = takeBootOptions("boot", args);
+  for (const std::string& a : args)
+    if (a.rfind("--", 0) == 0) throw UsageError("boot", "unknown option " + a);
+  if (args.empty()) throw UsageError("boot", "missing DEVICE");
+  expectArgs("boot", args, 1);
+  Device d = findDevice(DeviceSet::open(), args[0]);
+  bootDevice(d, options);
   return 0;
 }
 
-int run(const std::vector<std::string>& args) {
-  BootOptions options = parseBootOptions("run", args);
-  StateFolder folder = StateFolder::locate();
-  bootDevice(folder, options);
+int shutdown(const std::vector<std::string>& args) {
+  if (args.empty()) throw UsageError("shutdown", "missing DEVICE");
+  expectArgs("shutdown", args, 1);
+  DeviceSet set = DeviceSet::open();
+  if (args[0] == "all") {
+    for (Device& d : set.booted()) shutdownDevice(d);
+    return 0;
+  }
+  Device d = findDevice(set, args[0]);
+  shutdownDevice(d);
+  return 0;
+}
+
+int bootstatus(const std::vector<std::string>& words) {
+  std::vector<std::string> args = words;
+  bool bootIt = false;
+  for (auto it = args.begin(); it != args.end();) {
+    if (*it == "-b") {
+      bootIt = true;
+      it = args.erase(it);
+    } else if (*it == "-d") {
+      it = args.erase(it);  // data migration's details: there is none
+    } else {
+      ++it;
+    }
+  }
+  if (args.empty()) throw UsageError("bootstatus", "missing DEVICE");
+  expectArgs("bootstatus", args, 1);
+  Device d = findDevice(DeviceSet::open(), args[0]);
+  std::printf("Monitoring boot status for %s.\n", d.label().c_str());
+  std::fflush(stdout);
+  if (d.reread().booted()) {
+    std::printf("Device already booted, nothing to do.\n");
+    return 0;
+  }
+  if (bootIt) {
+    bootDevice(d, {});
+    std::printf("Device booted.\n");
+    return 0;
+  }
+  // Booted by someone else: the record says when.
+  for (auto until = std::chrono::steady_clock::now() + 120s;;) {
+    std::this_thread::sleep_for(100ms);
+    if (d.reread().booted()) break;
+    if (std::chrono::steady_clock::now() >= until)
+      throw Failure(d.label() + " did not boot within 120 s");
+  }
+  std::printf("Device booted.\n");
+  return 0;
+}
+
+int launch(const std::vector<std::string>& words) {
+  LaunchOptions o;
+  size_t i = 0;
+  for (; i < words.size() && words[i].rfind("-", 0) == 0; ++i) {
+    const std::string& w = words[i];
+    auto valueOf = [&](const std::string& name) {
+      std::string v;
+      if (w == name) {
+        if (i + 1 == words.size()) throw UsageError("launch", name + " needs a FILE");
+        v = words[++i];
+      } else {
+        v = w.substr(name.size() + 1);
+      }
+      if (v.empty()) throw UsageError("launch", name + " needs a FILE");
+      return v;
+    };
+    if (w == "--console" || w == "--console-pty") {
+      o.console = true;
+    } else if (w == "--terminate-running-process") {
+      o.terminateRunning = true;
+    } else if (w == "-w" || w == "--wait-for-debugger") {
+      // No debugger attaches here: nothing to wait for.
+    } else if (w == "--stdout" || w.rfind("--stdout=", 0) == 0) {
+      o.stdoutPath = valueOf("--stdout");
+    } else if (w == "--stderr" || w.rfind("--stderr=", 0) == 0) {
+      o.stderrPath = valueOf("--stderr");
+    } else if (w.rfind("--arch=", 0) == 0) {
+      // One architecture is all there is.
+    } else {
+      throw UsageError("launch", "unknown option " + w);
+    }
+  }
+  if (o.console && (o.stdoutPath || o.stderrPath))
+    throw UsageError("launch", "--console cannot be combined with --stdout or --stderr");
+  if (words.size() - i < 2) throw UsageError("launch", "missing arguments: DEVICE BUNDLE");
+  const std::string bundleId = words[i + 1];
+  o.arguments.assign(words.begin() + static_cast<long>(i) + 2, words.end());
+  Device d = findDevice(DeviceSet::open(), words[i]);
+  // An attached console is a new process's.
+  if (o.console) o.terminateRunning = true;
+  const int pid = launchApp(d, bundleId, o);
+  std::printf("%s: %d\n", bundleId.c_str(), pid);
+  std::fflush(stdout);
+  return o.console ? followAttachedApp(d, pid) : 0;
+}
+
+int terminate(const std::vector<std::string>& args) {
+  if (args.size() < 2) throw UsageError("terminate", "missing arguments: DEVICE BUNDLE");
+  expectArgs("terminate", args, 2);
+  Device d = findDevice(DeviceSet::open(), args[0]);
+  terminateApp(d, args[1]);
+  return 0;
+}
+
+int getenv(const std::vector<std::string>& args) {
+  if (args.size() < 2) throw UsageError("getenv", "missing arguments: DEVICE NAME");
+  expectArgs("getenv", args, 2);
+  Device d = findDevice(DeviceSet::open(), args[0]);
+  requireBooted(d);
+  const std::string prefix = args[1] + "=";
+  for (const std::string& entry : environmentWith(deviceEnvironment(d))) {
+    if (entry.rfind(prefix, 0) == 0) {
+      std::printf("%s\n", entry.substr(prefix.size()).c_str());
+      return 0;
+    }
+  }
+  // Nothing on stdout: a client tells "not set" from an empty value by the line here.
+  std::fprintf(stderr, "iossim: %s is not set in the environment of %s\n", args[1].c_str(),
+               d.label().c_str());
+  return 0;
+}
+
+int spawn(const std::vector<std::string>& words) {
+  size_t i = 0;
+  for (; i < words.size() && words[i].rfind("-", 0) == 0; ++i) {
+    const std::string& w = words[i];
+    if (w == "-s" || w == "--standalone" || w == "-w" || w == "--wait-for-debugger" ||
+        w.rfind("--arch=", 0) == 0)
+      continue;  // all the same here
+    if (w == "-a" || w == "--arch") {
+      ++i;
+      continue;
+    }
+    throw UsageError("spawn", "unknown option " + w);
+  }
+  if (words.size() - i < 2) throw UsageError("spawn", "missing arguments: DEVICE PATH");
+  Device d = findDevice(DeviceSet::open(), words[i]);
+  requireBooted(d);
+  const std::vector<std::string> env = environmentWith(deviceEnvironment(d));
+  std::vector<char*> argv, envp;
+  for (size_t a = i + 1; a < words.size(); ++a) argv.push_back(const_cast<char*>(words[a].c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0)
+    throw Failure(std::string("cannot spawn: ") + std::strerror(errno));
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+    execvpe(argv[0], argv.data(), envp.data());
+    const int e = errno;
+    (void)!write(report[1], &e, sizeof e);
+    _exit(127);
+  }
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    throw Failure(std::string("cannot spawn: ") + std::strerror(errno));
+  }
+  int childErrno = 0;
+  ssize_t n;
+  do n = read(report[0], &childErrno, sizeof childErrno);
+  while (n < 0 && errno == EINTR);
+  close(report[0]);
+  if (n == sizeof childErrno) {
+    waitpid(pid, nullptr, 0);
+    throw Failure("cannot spawn " + words[i + 1] + ": " + std::strerror(childErrno));
+  }
+  // Signals to iossim are the program's: passed on to it, our own child.
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  int status = 0;
+  for (;;) {
+    const pid_t r = waitpid(pid, &status, 0);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) return 1;
+    if (const int signal = passOn) {
+      passOn = 0;
+      kill(pid, signal);
+    }
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+int run(const std::vector<std::string>& words) {
+  std::vector<std::string> args = words;
+  const BootOptions options = takeBootOptions("run", args);
+  const auto typeWord = takeOption("run", args, "device");
+  const auto screenshot = takeOption("run", args, "screenshot");
+  LaunchOptions launch;
+  launch.stdoutPath = takeOption("run", args, "stdout");
+  launch.stderrPath = takeOption("run", args, "stderr");
+  for (const std::string& a : args)
+    if (a.rfind("--", 0) == 0) throw UsageError("run", "unknown option " + a);
+  if (args.size() > 1) throw UsageError("run", "more than one APP: " + args[0] + " and " + args[1]);
+  if (!screenshot || screenshot->empty())
+    throw UsageError("run", "run needs --screenshot FILE.png");
+  const std::string app = args.empty() ? defaultApp() : fs::absolute(args[0]).string();
+  const sim::DeviceType type = simctl::resolveDeviceType(typeWord.value_or("iPhone 14"));
+  const std::string bundleId = readAppBundle(Folder::openPath(app, false)).bundleId;
+
+  // The first Shutdown device of the type; one made when there is none.
+  DeviceSet set = DeviceSet::open();
+  std::optional<Device> found;
+  for (Device& d : set.devices())
+    if (!d.damaged() && !d.record().booted() && d.record().deviceType == type) {
+      found = std::move(d);
+      break;
+    }
+  Device d = found ? std::move(*found) : set.create(type.name, type);
+  bootDevice(d, options);
+  const bool pngOnStdout = *screenshot == "-";
   try {
-    saveScreenshot(folder, *options.screenshot);
+    if (apps::install({d.udid(), app}) != 0) throw Failure("cannot install " + app);
+    if (options.window) {
+      // The app's console is shown while the window stays; a PNG on stdout keeps it to itself.
+      launch.console = true;
+      launch.stdoutPath.reset();
+      launch.stderrPath.reset();
+      launch.consoleOut = pngOnStdout ? 2 : 1;
+    }
+    const int pid = launchApp(d, bundleId, launch);
+    saveScreenshot(d, *screenshot);
+    if (options.window) {
+      FILE* notes = pngOnStdout ? stderr : stdout;
+      if (!pngOnStdout) std::fprintf(notes, "screen: %s\n", fs::absolute(*screenshot).c_str());
+      std::fprintf(notes, "the device is in its window; closing the window shuts it down\n");
+      std::fflush(notes);
+      const int status = followAttachedApp(d, pid);
+      shutdownDevice(d);
+      // Closed by the person: done; interrupted: as the signal says.
+      return status > 128 ? status : 0;
+    }
   } catch (...) {
     try {
-      shutdownDevice(folder);
+      shutdownDevice(d);
     } catch (const std::exception&) {
-      // The screenshot's error is the one to report.
+      // The first error is the one to report.
     }
     throw;
   }
-  if (options.window) {
-    // A PNG on standard output keeps it to itself.
-    const bool pngOnStdout = *options.screenshot == "-";
-    FILE* notes = pngOnStdout ? stderr : stdout;
-    if (!pngOnStdout)
-      std::fprintf(notes, "screen: %s\n", std::filesystem::absolute(*options.screenshot).c_str());
-    std::fprintf(notes, "the device is in its window; closing the window shuts it down\n");
-    std::fflush(notes);
-    return waitForWindow(folder, notes);
-  }
-  shutdownDevice(folder);
+  shutdownDevice(d);
   return 0;
 }
 
 int ui(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 2, [](const std::string& w) { return w == "appearance"; });
-  if (b.args.empty() || b.args[0] != "appearance")
-    throw UsageError(
-        "ui", b.args.empty() ? "missing arguments" : "unknown ui setting \"" + b.args[0] + "\"");
-  if (b.args.size() == 1) {
-    const auto answer = std::get<reply::Appearance>(ask(b, command::GetAppearance{}));
-    std::printf("%s\n", answer.dark ? "dark" : "light");
+  OnDevice on = onDevice(words, 2, [](const std::string& w) {
+    return w == "appearance" || apps::isUiSetting(w);
+  });
+  if (on.args.empty()) throw UsageError("ui", "missing arguments");
+  const std::string setting = on.args[0];
+  if (apps::isUiSetting(setting)) {
+    const Device d = on.device();
+    return apps::uiSetting(d, setting, {on.args.begin() + 1, on.args.end()});
+  }
+  if (setting != "appearance") throw UsageError("ui", "unknown ui setting \"" + setting + "\"");
+  if (on.args.size() == 1) {
+    const Device d = on.device();
+    if (auto answer = askApp(d, command::GetAppearance{})) {
+      std::printf("%s\n", std::get<reply::Appearance>(*answer).dark ? "dark" : "light");
+    } else {
+      std::printf("%s\n", d.record().appearance.c_str());
+    }
     return 0;
   }
-  expectArgs("ui", b.args, 2);
-  const std::string& mode = b.args[1];
+  expectArgs("ui", on.args, 2);
+  const std::string mode = on.args[1];
   if (!isAppearance(mode))
     throw UsageError("ui", "the appearance is dark or light, not \"" + mode + "\"");
-  ask(b, command::SetAppearance{mode == "dark"});
-  remember(b.folder, mode, "");
+  Device d = on.device();
+  // Kept for every app launched later, then told to the one running now.
+  d.update([&](DeviceRecord& r) { r.appearance = mode; });
+  askApp(d, command::SetAppearance{mode == "dark"});
   return 0;
 }
 
 int rotate(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 1, isOrientation);
-  expectArgs("rotate", b.args, 1);
-  const std::string& orientation = b.args[0];
+  OnDevice on = onDevice(words, 1, isOrientation);
+  expectArgs("rotate", on.args, 1);
+  const std::string orientation = on.args[0];
   if (!isOrientation(orientation))
     throw UsageError("rotate",
-                     "the orientation is portrait, landscape-left or landscape-right, "
-                     "not \"" +
+                     "the orientation is portrait, landscape-left or landscape-right, not \"" +
                          orientation + "\"");
-  ask(b, command::Rotate{*sim::parseOrientation(orientation)});
-  remember(b.folder, "", orientation);
+  Device d = on.device();
+  d.update([&](DeviceRecord& r) { r.orientation = orientation; });
+  askApp(d, command::Rotate{*sim::parseOrientation(orientation)});
   return 0;
 }
 
@@ -286,59 +492,40 @@ int activate(const std::vector<std::string>& words) {
   return forward("activate", command::Activate{}, words);
 }
 
-int launch(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 0);
-  expectArgs("launch", b.args, 0);
-  if (isRunning(b.record().pid, b.record().startTicks)) {
-    ask(b, command::Launch{});
-  } else {
-    relaunchApp(b.folder);
-  }
-  return 0;
-}
-
-int terminate(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 0);
-  expectArgs("terminate", b.args, 0);
-  ask(b, command::Terminate{});
-  if (!waitUntilGone(b.record().pid, b.record().startTicks, 5s))
-    throw Failure("the app did not exit within 5 s of terminate");
-  return 0;
-}
-
 int touch(const std::vector<std::string>& words) {
   std::vector<std::string> rest = words;
   auto hold = takeOption("touch", rest, "hold");
-  Booted b = onDevice(rest, 2, isNumber);
-  expectArgs("touch", b.args, 2);
-  double x = parseNumber("touch", "X", b.args[0]);
-  double y = parseNumber("touch", "Y", b.args[1]);
+  OnDevice on = onDevice(rest, 2, isNumber);
+  expectArgs("touch", on.args, 2);
+  double x = parseNumber("touch", "X", on.args[0]);
+  double y = parseNumber("touch", "Y", on.args[1]);
   long ms = hold ? parseInteger("touch", "--hold", *hold, 0, sim::command::kMaxHoldMs) : 50;
-  ask(b, command::Tap{x, y, static_cast<int>(ms)}, 5s + std::chrono::milliseconds(ms));
+  askRunning(on.device(), command::Tap{x, y, static_cast<int>(ms)},
+             5s + std::chrono::milliseconds(ms));
   return 0;
 }
 
 int drag(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 4, isNumber);
-  expectArgs("drag", b.args, 4);
+  OnDevice on = onDevice(words, 4, isNumber);
+  expectArgs("drag", on.args, 4);
   static const char* const kNames[] = {"X1", "Y1", "X2", "Y2"};
   double at[4];
-  for (size_t i = 0; i < 4; ++i) at[i] = parseNumber("drag", kNames[i], b.args[i]);
-  ask(b, command::Drag{at[0], at[1], at[2], at[3]});
+  for (size_t i = 0; i < 4; ++i) at[i] = parseNumber("drag", kNames[i], on.args[i]);
+  askRunning(on.device(), command::Drag{at[0], at[1], at[2], at[3]});
   return 0;
 }
 
 int multitouch(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 1, isNumber);
-  expectArgs("multitouch", b.args, 1);
+  OnDevice on = onDevice(words, 1, isNumber);
+  expectArgs("multitouch", on.args, 1);
   // How many fingers the device takes is the device's to say; only the form is checked here.
-  long n = parseInteger("multitouch", "N", b.args[0], 1, std::numeric_limits<int>::max());
-  ask(b, command::Multitouch{static_cast<int>(n)});
+  long n = parseInteger("multitouch", "N", on.args[0], 1, std::numeric_limits<int>::max());
+  askRunning(on.device(), command::Multitouch{static_cast<int>(n)});
   return 0;
 }
 
 int io(const std::vector<std::string>& words) {
-  // --system-bars is a switch of the screenshot: taken out before the device's name is sought.
+  // The screenshot's options are taken out before the device's name is sought.
   std::vector<std::string> rest;
   bool systemBars = false;
   for (const std::string& w : words) {
@@ -346,51 +533,43 @@ int io(const std::vector<std::string>& words) {
       systemBars = true;
     } else if (w.rfind("--system-bars=", 0) == 0) {
       throw UsageError("io", "--system-bars takes no value");
+    } else if (w.rfind("--type=", 0) == 0) {
+      if (w != "--type=png") throw UsageError("io", "the screenshot's type is png, not " + w.substr(7));
+    } else if (w.rfind("--mask=", 0) == 0 || w.rfind("--display=", 0) == 0) {
+      // One display, no mask: the whole screen.
     } else {
       rest.push_back(w);
     }
   }
-  Booted b = onDevice(rest, 2, [](const std::string& w) { return w == "screenshot"; });
-  if (b.args.empty()) throw UsageError("io", "missing arguments");
-  if (b.args[0] != "screenshot")
-    throw UsageError("io", "unknown io operation \"" + b.args[0] + "\"");
-  expectArgs("io", b.args, 2);
-  if (!isRunning(b.record().pid, b.record().startTicks))
-    throw Failure("the app is not running on " + b.record().device.name +
-                  " (`iossim launch` starts it)");
-  saveScreenshot(b.folder, b.args[1], systemBars);
+  OnDevice on = onDevice(rest, 2, [](const std::string& w) {
+    return w == "screenshot" || w == "recordVideo" || w == "enumerate";
+  });
+  if (on.args.empty()) throw UsageError("io", "missing arguments");
+  if (on.args[0] == "recordVideo" || on.args[0] == "enumerate" || on.args[0] == "poll")
+    throw Failure("io " + on.args[0] + " is not supported on this simulated device");
+  if (on.args[0] != "screenshot")
+    throw UsageError("io", "unknown io operation \"" + on.args[0] + "\"");
+  expectArgs("io", on.args, 2);
+  saveScreenshot(on.device(), on.args[1], systemBars);
   return 0;
 }
 
 int status(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 0);
-  expectArgs("status", b.args, 0);
-  if (isRunning(b.record().pid, b.record().startTicks)) {
-    std::printf("%s\n",
-                sim::encode(std::get<sim::DeviceStatus>(ask(b, command::Status{}))).c_str());
+  OnDevice on = onDevice(words, 0);
+  expectArgs("status", on.args, 0);
+  const Device d = on.device();
+  if (auto answer = askApp(d, command::Status{})) {
+    std::printf("%s\n", sim::encode(std::get<sim::DeviceStatus>(*answer)).c_str());
     return 0;
   }
-  sim::DeviceStatus stopped;
-  stopped.device = b.record().device.name;
-  stopped.state = sim::AppState::NotRunning;
-  stopped.dark = b.record().appearance == "dark";
-  stopped.orientation =
-      sim::parseOrientation(b.record().orientation).value_or(sim::DeviceOrientation::Portrait);
-  std::printf("%s\n", sim::encode(stopped).c_str());
-  return 0;
-}
-
-int getAppContainer(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 0);
-  expectArgs("get_app_container", b.args, 0);
-  std::printf("%s\n", b.record().container.c_str());
-  return 0;
-}
-
-int shutdown(const std::vector<std::string>& words) {
-  Booted b = onDevice(words, 0);
-  expectArgs("shutdown", b.args, 0);
-  shutdownDevice(b.folder);
+  // At the home screen: what the record says.
+  sim::DeviceStatus home;
+  home.device = d.record().deviceType.name;
+  home.state = sim::AppState::NotRunning;
+  home.dark = d.record().appearance == "dark";
+  home.orientation =
+      sim::parseOrientation(d.record().orientation).value_or(sim::DeviceOrientation::Portrait);
+  std::printf("%s\n", sim::encode(home).c_str());
   return 0;
 }
 

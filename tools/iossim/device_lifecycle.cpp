@@ -1,23 +1,28 @@
 #include "device_lifecycle.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
+#include "app_bundle.h"
+#include "app_commands.h"
 #include "app_process.h"
 #include "child_environment.h"
 #include "errors.h"
-#include "sim/control_client.h"
 #include "sim/device_config.h"
+#include "simctl_names.h"
 #include "x_display.h"
 
 extern char** environ;
@@ -26,101 +31,175 @@ namespace iossim {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr auto kFirstFrameTimeout = 30s;
+constexpr std::size_t kMaxAppRecord = 64 * 1024;
 
-std::string absolutePath(const std::string& path) { return fs::absolute(path).lexically_normal(); }
+// ---- app.json ----
 
-// The project's hello app, found from where iossim itself is: the build places the two at a
-// fixed relative distance (IOSSIM_DEFAULT_APP, computed by CMake).
-std::string defaultApp() {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) throw Failure("cannot find iossim's own executable: " + ec.message());
-  return (self.parent_path() / IOSSIM_DEFAULT_APP).lexically_normal();
+std::optional<AppRecord> readAppRecord(const Device& device) {
+  std::optional<std::string> text;
+  try {
+    text = device.folder().findFile(Device::kApp, kMaxAppRecord);
+  } catch (const Failure&) {
+    return std::nullopt;  // not a file iossim wrote: it names no process to trust
+  }
+  if (!text) return std::nullopt;
+  try {
+    const auto j = nlohmann::json::parse(*text);
+    AppRecord r;
+    r.bundleId = j.at("bundle_id").get<std::string>();
+    r.pid = j.at("pid").get<int>();
+    r.startTicks = j.at("start_ticks").get<unsigned long long>();
+    r.executable = j.at("executable").get<std::string>();
+    r.stdoutPath = j.at("stdout").get<std::string>();
+    r.stderrPath = j.at("stderr").get<std::string>();
+    return r;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
-std::string resolveApp(const BootOptions& o) {
-  if (o.app) {
-    std::string app = absolutePath(*o.app);
-    if (!fs::is_regular_file(app)) throw Failure("no app binary at " + app);
-    return app;
-  }
-  std::string app = defaultApp();
-  if (!fs::is_regular_file(app))
-    throw Failure("the default app " + app +
-                  " is not built (build the hello target, or name an "
-                  "APP)");
-  return app;
+void writeAppRecord(const Device& device, const AppRecord& r) {
+  const nlohmann::json j = {{"bundle_id", r.bundleId},   {"pid", r.pid},
+                            {"start_ticks", r.startTicks}, {"executable", r.executable},
+                            {"stdout", r.stdoutPath},    {"stderr", r.stderrPath}};
+  device.folder().writeFile(Device::kApp, j.dump(2) + "\n");
 }
 
-sim::DeviceType resolveDeviceType(const BootOptions& o) {
-  if (o.deviceFile) {
-    std::ifstream in(*o.deviceFile);
-    if (!in) throw Failure("cannot read the device file " + *o.deviceFile);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    try {
-      return sim::parseDeviceType(text);
-    } catch (const std::exception& e) {
-      throw Failure("the device file " + *o.deviceFile + " is not a device type: " + e.what());
-    }
-  }
-  if (o.deviceName) {
-    if (auto type = sim::findDeviceType(*o.deviceName)) return *type;
-    throw Failure("no device type is named \"" + *o.deviceName + "\" (see iossim list)");
-  }
-  return sim::defaultDeviceType();
+bool sameExecutable(int pid, const std::string& executable) {
+  const std::string exe = processExecutable(pid);
+  return exe == executable || exe == executable + " (deleted)";
 }
 
-// The container the app's Documents directory lives in. Ours is emptied at each boot; a named
-// one is used as it is, only given a Documents folder if it has none.
-std::string prepareContainer(const StateFolder& folder, const BootOptions& o) {
-  std::error_code ec;
-  std::string container;
-  if (o.container) {
-    container = absolutePath(*o.container);
-    if (!fs::is_directory(container))
-      throw Failure("the container " + container + " is not an existing folder");
-  } else {
-    container = folder.defaultContainer();
-    if (folder.claim(StateFolder::kContainer, StateFolder::Kind::Folder)) {
-      for (const auto& entry : fs::directory_iterator(container, ec)) {
-        fs::remove_all(entry.path(), ec);
-        if (ec) break;
+bool isProven(const AppRecord& r) {
+  if (r.pid <= 1 || !isRunning(r.pid, r.startTicks)) return false;
+  // Between its record and its exec the process still runs iossim: a moment, waited out.
+  for (auto until = Clock::now() + 200ms;; std::this_thread::sleep_for(1ms)) {
+    if (sameExecutable(r.pid, r.executable)) return true;
+    if (Clock::now() >= until || !isRunning(r.pid, r.startTicks)) return false;
+  }
+}
+
+// ---- device.sock ----
+
+sockaddr_un addressOf(const std::string& path) {
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::memcpy(a.sun_path, path.c_str(), std::min(path.size() + 1, sizeof a.sun_path));
+  return a;
+}
+
+// Whether a process holds the socket listening: it accepts (or queues) a connection.
+bool socketAnswers(const Device& device) {
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!fd) return false;
+  const sockaddr_un a = addressOf(socketAddress(device));
+  if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return true;
+  return errno == EAGAIN || errno == EINPROGRESS;  // a full queue: someone listens
+}
+
+// Under the device's lock: forgets an app that has gone, and a socket nobody holds. Returns
+// whether something answers on the socket still.
+bool clearStale(const Device& device) {
+  if (device.folder().kindOf(Device::kApp) && !runningApp(device))
+    device.folder().removeTree(Device::kApp);
+  if (!device.folder().kindOf(Device::kSocket)) return false;
+  if (socketAnswers(device)) return true;
+  device.folder().removeTree(Device::kSocket);
+  return false;
+}
+
+// Bound and listening before the app exists, so the socket answers from then on for as long as
+// the app (or, until it hands it over, iossim) holds it.
+UniqueFd listenOn(const Device& device) {
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) throw Failure(std::string("cannot make a control socket: ") + std::strerror(errno));
+  const sockaddr_un a = addressOf(socketAddress(device));
+  const mode_t mask = umask(0177);  // the owner's only, as its folder
+  const int bound = bind(fd.get(), reinterpret_cast<const sockaddr*>(&a), sizeof a);
+  const int bindErrno = errno;
+  umask(mask);
+  if (bound != 0 || listen(fd.get(), SOMAXCONN) != 0)
+    throw Failure("cannot listen on " + device.socketPath() + ": " +
+                  std::strerror(bound != 0 ? bindErrno : errno));
+  return fd;
+}
+
+// An app's main thread is reaped before the last of its threads lets the socket go: waits (a
+// little) for that, so that no command connects to an app on its way out.
+void awaitSocketClosed(const Device& device) {
+  for (auto until = Clock::now() + 2s; socketAnswers(device) && Clock::now() < until;)
+    std::this_thread::sleep_for(1ms);
+}
+
+// Asks the app without a record to end, through its socket, and waits until the socket
+// refuses: no process is signalled that iossim cannot prove is its own.
+void endUnrecordedApp(const Device& device) {
+  try {
+    sim::ControlClient(socketAddress(device)).request(sim::command::Terminate{}, 2s);
+  } catch (const std::exception&) {
+    // Whether or not it replied, what counts is that it goes.
+  }
+  for (auto until = Clock::now() + 5s; socketAnswers(device); std::this_thread::sleep_for(5ms))
+    if (Clock::now() >= until)
+      throw Failure("an app iossim has no record of answers on " + device.socketPath() +
+                    " and did not end when asked to terminate");
+}
+
+// Ends the app `r` (proven) and forgets it, under the device's lock.
+void endApp(Device& device, const AppRecord& r) {
+  // Its appearance and orientation, changed in its window, stay the device's.
+  try {
+    if (auto s = askApp(device, sim::command::Status{}, 1s)) {
+      if (const auto* status = std::get_if<sim::DeviceStatus>(&*s)) {
+        DeviceRecord record = device.record();
+        record.appearance = status->dark ? "dark" : "light";
+        record.orientation = std::string(sim::orientationName(status->orientation));
+        device.writeRecord(record);
       }
-      if (ec) throw Failure("cannot clear the old container " + container + ": " + ec.message());
     }
+  } catch (const std::exception&) {
+    // The app's state is lost with it; the record keeps what it had.
   }
-  fs::create_directories(fs::path(container) / "Documents", ec);
-  if (ec) throw Failure("cannot create " + container + "/Documents: " + ec.message());
-  return container;
+  stopApp(r.pid, r.startTicks);
+  awaitSocketClosed(device);
+  device.folder().removeTree(Device::kApp);
+  clearStale(device);
 }
 
-// A log named by the boot is written as told; the default one in the state folder must be ours.
-std::string logPath(const StateFolder& folder, const std::optional<std::string>& named,
-                    const char* defaultName) {
-  if (named) return absolutePath(*named);
-  folder.claim(defaultName, StateFolder::Kind::File);
-  return folder.at(defaultName);
+// ---- launching ----
+
+// A launch of the app that runs: back to the foreground (from the background, or active again
+// from inactive); nothing to do when it is active.
+void bringToForeground(const Device& device) {
+  const auto status = askApp(device, sim::command::Status{});
+  const auto* s = status ? std::get_if<sim::DeviceStatus>(&*status) : nullptr;
+  if (!s) return;
+  if (s->state == sim::AppState::Background) askApp(device, sim::command::Launch{});
+  if (s->state == sim::AppState::Inactive) askApp(device, sim::command::Activate{});
 }
 
 std::string lastLineOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  std::streamoff from = size > 4096 ? size - 4096 : 0;
-  in.seekg(from);
-  std::string tail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Quoted only from a regular file, and only its tail: a FIFO or a device is never read.
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  struct stat st {};
+  if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+  const off_t from = st.st_size > 4096 ? st.st_size - 4096 : 0;
+  std::string tail(static_cast<std::size_t>(st.st_size - from), '\0');
+  const ssize_t n = pread(fd.get(), tail.data(), tail.size(), from);
+  tail.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
-  auto newline = tail.rfind('\n');
+  const auto newline = tail.rfind('\n');
   return newline == std::string::npos ? tail : tail.substr(newline + 1);
 }
 
-std::string withLastErrorLine(const BootRecord& r) {
-  std::string line = lastLineOf(r.stderrPath);
+std::string withLastErrorLine(const AppRecord& r) {
+  if (r.stderrPath.empty()) return "";
+  const std::string line = lastLineOf(r.stderrPath);
   return line.empty() ? "" : "; its last stderr line: " + line;
 }
 
@@ -130,194 +209,314 @@ long long monotonicNs() {
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-std::vector<std::string> inheritedEnvironment() {
-  std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
-  return env;
-}
-
-// A socket is only a name for a device that is no longer there; anything else of its name is
-// left alone (the device then refuses to bind it, and says so).
-void removeSocket(const StateFolder& folder) {
-  struct stat st {};
-  if (lstat(folder.socketPath().c_str(), &st) == 0 && S_ISSOCK(st.st_mode) &&
-      unlink(folder.socketPath().c_str()) != 0 && errno != ENOENT)
-    throw Failure("cannot remove " + folder.socketPath() + ": " + std::strerror(errno));
-}
-
-void clearBoot(const StateFolder& folder) {
-  removeSocket(folder);
-  folder.removeMade(StateFolder::kRecord);
-}
-
-// Holds the state folder, or says why another command has it: only a boot or a launch keeps it
-// for long, while it waits for the app's first frame.
-StateLock lockState(const StateFolder& folder) {
-  try {
-    return StateLock(folder);
-  } catch (const StateBusy&) {
-    throw Failure(kBooting);
-  }
-}
-
-// Signals that would end iossim between starting the app and recording it, leaving a process
-// nothing knows of, wait until the record is written.
-class DeferredInterrupts {
- public:
-  DeferredInterrupts() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signal);
-    sigprocmask(SIG_BLOCK, &set, &saved_);
-  }
-  ~DeferredInterrupts() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  DeferredInterrupts(const DeferredInterrupts&) = delete;
-  DeferredInterrupts& operator=(const DeferredInterrupts&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
-void waitForFirstFrame(const StateFolder& folder, const BootRecord& record,
-                       std::chrono::steady_clock::time_point deadline) {
-  sim::ControlClient device(folder.socketPath());
+void waitForFirstFrame(const Device& device, const AppRecord& r, Clock::time_point deadline) {
+  const sim::ControlClient app(socketAddress(device));
   for (;;) {
-    if (auto ended = reapIfEnded(record.pid))
-      throw Failure("the app " + *ended + " before its first frame" + withLastErrorLine(record));
+    if (auto ended = reapIfEnded(r.pid))
+      throw Failure("the app " + r.bundleId + " " + *ended + " before its first frame" +
+                    withLastErrorLine(r));
     try {
-      const sim::reply::Reply status = device.request(sim::command::Status{}, 2s);
+      const sim::reply::Reply status = app.request(sim::command::Status{}, 2s);
       if (const auto* s = std::get_if<sim::DeviceStatus>(&status); s && s->frames >= 1) return;
     } catch (const std::exception&) {
-      // Not listening yet, or busy launching: ask again.
+      // Busy launching: ask again.
     }
-    if (std::chrono::steady_clock::now() >= deadline)
-      throw Failure("the app presented no frame within 30 s and was stopped" +
-                    withLastErrorLine(record));
+    if (Clock::now() >= deadline)
+      throw Failure("the app " + r.bundleId + " presented no frame within 30 s and was stopped" +
+                    withLastErrorLine(r));
     // A request waits while the device is busy launching, so asking often costs it little; the
     // first frame is seen within a few ms of its present.
     std::this_thread::sleep_for(2ms);
   }
 }
 
-// Spawns the app for `record`, records it, and waits for its first frame, all within the boot's
-// 30 s. `forBoot` decides what a failure leaves: nothing booted (boot), or a booted device
-// whose app is not running. Either way no app is left running.
-void startApp(const StateFolder& folder, BootRecord& record, bool forBoot) {
-  const auto deadline = std::chrono::steady_clock::now() + kFirstFrameTimeout;
-  auto cleanUp = [&] {
-    try {
-      if (forBoot) {
-        clearBoot(folder);
-      } else {
-        removeSocket(folder);
-      }
-    } catch (const Failure&) {
-      // The failure that got us here is the one to report.
-    }
-  };
-  removeSocket(folder);  // left by an app that ended without cleaning up
-  AppLaunch launch;
-  launch.app = record.app;
-  launch.stdoutPath = record.stdoutPath;
-  launch.stderrPath = record.stderrPath;
-  launch.truncateLogs = forBoot;
-  launch.deadline = deadline;
-  sim::DeviceConfig device;
-  device.type = record.device;
-  device.dark = record.appearance == "dark";
-  device.orientation =
-      sim::parseOrientation(record.orientation).value_or(sim::DeviceOrientation::Portrait);
-  device.container = record.container;
-  device.socketPath = folder.socketPath();
-  device.window = record.window;
-  if (record.window) device.zoom = record.zoom;
-  Console console;
-  try {
-    if (record.window) checkDisplay();
-    console = openConsole(launch);
-  } catch (const Failure&) {
-    cleanUp();
-    throw;
+// The console of a launch: iossim's own, the files named, or the device's logs/.
+Console openConsole(const Device& device, const std::string& bundleId, const LaunchOptions& o,
+                    AppRecord& r, Clock::time_point deadline) {
+  if (o.console) {
+    const int out = fcntl(o.consoleOut, F_DUPFD_CLOEXEC, 0);
+    const int err = fcntl(o.consoleErr, F_DUPFD_CLOEXEC, 0);
+    Console console(out, err);
+    if (out < 0 || err < 0)
+      throw Failure(std::string("cannot hand iossim's output to the app: ") +
+                    std::strerror(errno));
+    return console;
   }
-  // Taken once the logs are open: a FIFO's wait for its reader is not the app's launch time.
-  device.spawnNs = monotonicNs();
-  std::vector<std::pair<std::string, std::string>> settings = sim::launchEnvironment(device);
-  // The GPU driver's shader cache stays with the device, not in the user's home; Mesa keeps it
-  // in mesa_shader_cache below this folder. A cache handed over by the user wins.
-  if (!std::getenv("IOSSIM_CHILD_MESA_SHADER_CACHE_DIR"))
-    settings.emplace_back("MESA_SHADER_CACHE_DIR", folder.path());
-  launch.environment = childEnvironment(inheritedEnvironment(), settings);
-  std::optional<DeferredInterrupts> deferred(std::in_place);
-  try {
-    record.pid = spawnApp(launch, console);
-  } catch (const Failure&) {
-    cleanUp();
-    throw;
+  if (o.stdoutPath || o.stderrPath) {
+    const auto absolute = [](const std::string& p) { return fs::absolute(p).lexically_normal(); };
+    const Folder logs = device.logsFolder();
+    r.stdoutPath = o.stdoutPath ? absolute(*o.stdoutPath).string()
+                                : logs.pathOf(bundleId + ".stdout.log");
+    r.stderrPath = o.stderrPath ? absolute(*o.stderrPath).string()
+                                : logs.pathOf(bundleId + ".stderr.log");
+    if (o.stdoutPath && o.stderrPath) return openNamedConsole(r.stdoutPath, r.stderrPath, true, deadline);
+    // One named, the other in logs/.
+    UniqueFd own = logs.openForWriting(bundleId + (o.stdoutPath ? ".stderr.log" : ".stdout.log"),
+                                       true);
+    Console named = openNamedConsole(o.stdoutPath ? r.stdoutPath : r.stderrPath,
+                                     o.stdoutPath ? r.stdoutPath : r.stderrPath, true, deadline);
+    const int namedFd = fcntl(named.out(), F_DUPFD_CLOEXEC, 0);
+    return o.stdoutPath ? Console(namedFd, own.release()) : Console(own.release(), namedFd);
   }
-  try {
-    record.startTicks = processStartTicks(record.pid).value_or(0);
-    writeBootRecord(folder, record);
-    deferred.reset();
-    waitForFirstFrame(folder, record, deadline);
-  } catch (const std::exception& e) {
-    // Told it will terminate (SIGTERM), then killed after the grace period.
-    try {
-      stopApp(record.pid, record.startTicks);
-    } catch (const Failure&) {
-      // Reported below with the failure that ended the boot.
-    }
-    cleanUp();
-    throw Failure(e.what());
-  }
+  // The device's own logs, kept until erase: each launch appends.
+  const Folder logs = device.logsFolder();
+  r.stdoutPath = logs.pathOf(bundleId + ".stdout.log");
+  r.stderrPath = logs.pathOf(bundleId + ".stderr.log");
+  UniqueFd out = logs.openForWriting(bundleId + ".stdout.log", true);
+  UniqueFd err = logs.openForWriting(bundleId + ".stderr.log", true);
+  return Console(out.release(), err.release());
+}
+
+// A folder below `base` by a relative path of plain names, made where missing.
+Folder folderAt(const Folder& base, const std::string& relative) {
+  Folder at = base;
+  for (const auto& part : fs::path(relative)) at = at.openFolder(part.string(), true);
+  return at;
 }
 
 }  // namespace
 
-void bootDevice(const StateFolder& folder, const BootOptions& o) {
-  sim::DeviceType type = resolveDeviceType(o);
-  std::string app = resolveApp(o);
-  // The device binds the socket; a path beyond sun_path's 108 bytes could never be reached.
-  if (folder.socketPath().size() >= 108)
-    throw Failure("the state folder's path is too long for a socket: " + folder.path());
+// ---- what runs ----
 
-  StateLock lock = lockState(folder);
-  if (auto booted = readBootRecord(folder.recordPath()))
-    throw Failure("a device is already booted: " + booted->device.name + " (pid " +
-                  std::to_string(booted->pid) + "); `iossim shutdown` first");
-  BootRecord record;
-  record.device = type;
-  record.appearance = o.appearance;
-  record.orientation = o.orientation;
+std::optional<AppRecord> runningApp(const Device& device) {
+  auto r = readAppRecord(device);
+  if (!r || !isProven(*r)) return std::nullopt;
+  return r;
+}
+
+std::string socketAddress(const Device& device) {
+  return "/proc/self/fd/" + std::to_string(device.folder().fd()) + "/" + Device::kSocket;
+}
+
+std::optional<sim::reply::Reply> askApp(const Device& device, const sim::command::Command& request,
+                                        std::chrono::milliseconds timeout) {
+  sim::reply::Reply answer;
+  try {
+    answer = sim::ControlClient(socketAddress(device)).request(request, timeout);
+  } catch (const sim::ControlUnreachable&) {
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    throw Failure("the app on " + device.label() + " does not answer: " + e.what());
+  }
+  if (const auto* error = std::get_if<sim::reply::Error>(&answer)) throw Failure(error->message);
+  return answer;
+}
+
+void requireBooted(const Device& device) {
+  if (!device.record().booted()) throw Failure("Unable to lookup in current state: Shutdown");
+}
+
+// ---- boot and shutdown ----
+
+void bootDevice(Device& device, const BootOptions& o) {
+  DeviceLock lock = device.lock();
+  DeviceRecord record = device.reread();
+  if (record.booted()) throw Failure("Unable to boot device in current state: Booted");
+  if (o.window) checkDisplay();
+  clearStale(device);  // what an earlier life left
+  record.state = "Booted";
+  if (o.appearance) record.appearance = *o.appearance;
+  if (o.orientation) record.orientation = *o.orientation;
   record.window = o.window;
   record.zoom = o.zoom;
-  record.app = app;
-  record.container = prepareContainer(folder, o);
-  record.stdoutPath = logPath(folder, o.stdoutPath, StateFolder::kStdout);
-  record.stderrPath = logPath(folder, o.stderrPath, StateFolder::kStderr);
-  startApp(folder, record, true);
+  record.lastBootedAt = isoTimestamp();
+  device.writeRecord(record);
 }
 
-void relaunchApp(const StateFolder& folder) {
-  StateLock lock = lockState(folder);
-  auto record = readBootRecord(folder.recordPath());
-  if (!record) throw Failure("no device is booted");
-  if (isRunning(record->pid, record->startTicks)) return;  // another launch got there first
-  startApp(folder, *record, false);
-}
-
-void shutdownDevice(const StateFolder& folder) {
-  StateLock lock = lockState(folder);
-  std::optional<BootRecord> record;
-  try {
-    record = readBootRecord(folder.recordPath());
-  } catch (const Failure&) {
-    // A damaged record names no process we could end; clearing it is all that is left to do.
-    clearBoot(folder);
-    throw Failure("the boot record was damaged and has been cleared; its app may still run");
+void shutdownDevice(Device& device) {
+  DeviceLock lock = device.lock();
+  if (!device.reread().booted())
+    throw Failure("Unable to shutdown device in current state: Shutdown");
+  if (auto app = runningApp(device)) {
+    endApp(device, *app);
+  } else if (clearStale(device)) {
+    endUnrecordedApp(device);
+    clearStale(device);
   }
-  if (!record) throw Failure("no device is booted");
-  stopApp(record->pid, record->startTicks);
-  clearBoot(folder);
+  DeviceRecord record = device.reread();
+  record.state = "Shutdown";
+  device.writeRecord(record);
+}
+
+// ---- the environment ----
+
+std::vector<std::pair<std::string, std::string>> deviceEnvironment(const Device& device) {
+  const DeviceRecord& r = device.record();
+  sim::DeviceConfig config;
+  config.type = r.deviceType;
+  config.dark = r.appearance == "dark";
+  config.orientation =
+      sim::parseOrientation(r.orientation).value_or(sim::DeviceOrientation::Portrait);
+  config.window = r.window;
+  if (r.window) config.zoom = r.zoom;
+  std::vector<std::pair<std::string, std::string>> env = sim::launchEnvironment(config);
+  const Folder data = device.dataFolder();
+  data.openFolder("tmp", true);
+  env.insert(env.end(), {
+                            {"SIMULATOR_UDID", device.udid()},
+                            {"SIMULATOR_DEVICE_NAME", r.name},
+                            {"SIMULATOR_MODEL_IDENTIFIER", simctl::modelIdentifier(r.deviceType)},
+                            {"SIMULATOR_RUNTIME_VERSION", simctl::kRuntimeVersion},
+                            {"SIMULATOR_RUNTIME_BUILD_VERSION", simctl::kRuntimeBuild},
+                            {"HOME", data.path()},
+                            {"TMPDIR", data.pathOf("tmp")},
+                        });
+  // The GPU driver's shader cache stays with the device, not in the user's home; Mesa keeps it
+  // in mesa_shader_cache below this folder. A cache handed over by the user wins.
+  if (!std::getenv("IOSSIM_CHILD_MESA_SHADER_CACHE_DIR") &&
+      !std::getenv("SIMCTL_CHILD_MESA_SHADER_CACHE_DIR"))
+    env.emplace_back("MESA_SHADER_CACHE_DIR", folderAt(data, "Library/Caches").path());
+  return env;
+}
+
+std::vector<std::string> environmentWith(
+    const std::vector<std::pair<std::string, std::string>>& settings) {
+  std::vector<std::string> inherited;
+  for (char** e = environ; e && *e; ++e) inherited.emplace_back(*e);
+  return childEnvironment(inherited, settings);
+}
+
+// ---- launch and terminate ----
+
+int launchApp(Device& device, const std::string& bundleId, const LaunchOptions& o) {
+  const auto deadline = Clock::now() + kFirstFrameTimeout;
+  requireBooted(device);
+  auto installed = apps::findInstalledApp(device, bundleId);
+  if (!installed)
+    throw Failure("the app " + bundleId + " is not installed on " + device.label() +
+                  " (`iossim install` installs it)");
+  const AppBundle bundle = readAppBundle(installed->bundle);
+  std::error_code ec;
+  const std::string executable = fs::canonical(installed->bundle.pathOf(bundle.executable), ec);
+  if (ec) throw Failure("cannot find " + installed->bundle.pathOf(bundle.executable) + ": " +
+                        ec.message());
+
+  // Running already: back to the foreground.
+  if (auto running = runningApp(device);
+      running && running->bundleId == bundleId && !o.terminateRunning) {
+    bringToForeground(device);
+    return running->pid;
+  }
+  if (device.record().window) checkDisplay();
+
+  AppRecord r;
+  r.bundleId = bundleId;
+  r.executable = executable;
+  // Opened before the lock is taken: a FIFO's wait for its reader holds no other command up.
+  Console console = openConsole(device, bundleId, o, r, deadline);
+
+  {
+    DeviceLock lock = device.lock();
+    if (!device.reread().booted()) throw Failure("Unable to lookup in current state: Shutdown");
+    if (auto running = runningApp(device)) {
+      if (running->bundleId == bundleId && !o.terminateRunning) {
+        bringToForeground(device);  // another launch got there first
+        return running->pid;
+      }
+      endApp(device, *running);  // one app at a time
+    } else if (clearStale(device)) {
+      endUnrecordedApp(device);
+      clearStale(device);
+    }
+    UniqueFd listening = listenOn(device);
+
+    sim::DeviceConfig config;  // the per-launch settings, over the device's
+    config.type = device.record().deviceType;
+    config.container = installed->dataContainer;
+    config.socketFd = kHandedFd;
+    config.spawnNs = monotonicNs();
+    std::vector<std::pair<std::string, std::string>> settings = deviceEnvironment(device);
+    for (const auto& [name, value] : sim::launchEnvironment(config))
+      if (name == sim::launch::kContainer || name == sim::launch::kSocketFd ||
+          name == sim::launch::kSpawnNs)
+        settings.emplace_back(name, value);
+
+    AppLaunch launch;
+    launch.app = executable;
+    launch.arguments = o.arguments;
+    launch.environment = environmentWith(settings);
+    launch.handedFd = listening.get();
+    try {
+      spawnApp(launch, console, [&](int pid) {
+        r.pid = pid;
+        r.startTicks = processStartTicks(pid).value_or(0);
+        writeAppRecord(device, r);
+      });
+    } catch (...) {
+      try {
+        device.folder().removeTree(Device::kApp);
+        listening = UniqueFd();
+        clearStale(device);
+      } catch (const Failure&) {
+        // The failure that got us here is the one to report.
+      }
+      throw;
+    }
+  }
+
+  try {
+    waitForFirstFrame(device, r, deadline);
+  } catch (const std::exception& e) {
+    // Told it will terminate (SIGTERM), then killed after the grace period.
+    const std::string message = e.what();
+    try {
+      stopApp(r.pid, r.startTicks);
+      awaitSocketClosed(device);
+      DeviceLock lock = device.lock();
+      if (auto recorded = readAppRecord(device); recorded && recorded->pid == r.pid)
+        device.folder().removeTree(Device::kApp);
+      clearStale(device);
+    } catch (const Failure&) {
+      // Reported below with the failure that ended the launch.
+    }
+    throw Failure(message);
+  }
+  return r.pid;
+}
+
+namespace {
+
+volatile std::sig_atomic_t passOn = 0;
+void onSignal(int signal) { passOn = signal; }
+
+}  // namespace
+
+int followAttachedApp(Device& device, int pid) {
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  int status = 0;
+  for (;;) {
+    // Our own child, unreaped: its pid is its own until we wait for it.
+    const pid_t r = waitpid(pid, &status, 0);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) return 1;
+    if (const int signal = passOn) {
+      passOn = 0;
+      kill(pid, signal);
+    }
+  }
+  try {
+    DeviceLock lock = device.lock();
+    if (auto recorded = readAppRecord(device); recorded && recorded->pid == pid)
+      device.folder().removeTree(Device::kApp);
+    clearStale(device);
+  } catch (const Failure&) {
+    // Cleared by the next command that finds it stale.
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+void terminateApp(Device& device, const std::string& bundleId) {
+  requireBooted(device);
+  DeviceLock lock = device.lock();
+  auto running = runningApp(device);
+  if (!running || running->bundleId != bundleId)
+    throw Failure("found nothing to terminate: " + bundleId + " is not running on " +
+                  device.label());
+  endApp(device, *running);
 }
 
 }  // namespace iossim

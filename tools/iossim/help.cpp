@@ -5,28 +5,14 @@ namespace iossim {
 namespace {
 
 constexpr std::string_view kBootOptions =
-    "  --device NAME         a built-in device type (see `iossim list`); default iPhone 14\n"
-    "  --device-file FILE    a device type read from a JSON file:\n"
-    "                        {\"name\", \"model\", \"width_pt\", \"height_pt\", \"scale\",\n"
-    "                         \"insets\": {\"portrait\": {\"top\", \"left\", \"bottom\", "
-    "\"right\"},\n"
-    "                                    \"landscape\": {...}},\n"
-    "                         \"corner_radius_pt\", \"home_indicator\": true|false}\n"
-    "                        (without the last two: square corners, no home indicator)\n"
-    "  --appearance MODE     dark or light; default light\n"
-    "  --orientation O       portrait, landscape-left or landscape-right; default portrait\n"
-    "  --container DIR       an existing folder to use as the app's data container\n"
-    "                        (default: a fresh one in the state folder)\n"
-    "  --stdout FILE         where the app's stdout goes (default: stdout.log in the state\n"
-    "                        folder)\n"
-    "  --stderr FILE         likewise for stderr (default: stderr.log)\n"
-    "  --window              show the device in a desktop window on the X display $DISPLAY\n"
+    "  --appearance MODE     dark or light (new devices: light)\n"
+    "  --orientation O       portrait, landscape-left or landscape-right (new: portrait)\n"
+    "  --window              show the apps in a desktop window on the X display $DISPLAY\n"
     "  --zoom FACTOR         window pixels per screen pixel, from 0.1 to 2, made smaller where\n"
     "                        the window would not fit the screen (with --window; default:\n"
     "                        the device fits 90% of the screen)\n"
-    "APP is the app binary to run; default the project's hello app.\n"
-    "Each IOSSIM_CHILD_NAME=value in iossim's environment reaches the app as NAME=value;\n"
-    "of the rest only PATH, LANG, DISPLAY and XAUTHORITY do.\n";
+    "Each SIMCTL_CHILD_NAME=value (or IOSSIM_CHILD_NAME=value) in iossim's environment reaches\n"
+    "the apps launched as NAME=value; of the rest only PATH, LANG, DISPLAY and XAUTHORITY do.\n";
 
 constexpr std::string_view kWindowKeys =
     "The window shows the screen in a grey frame, with the display's rounded corners and what\n"
@@ -43,13 +29,14 @@ constexpr std::string_view kWindowKeys =
     "  Ctrl+S                 save a screenshot PNG (native pixels) in the current folder; the\n"
     "                         device's console (stdout) says where\n"
     "  mouse button 1         one finger: press, drag and release are touches\n"
-    "  closing the window     shuts the device down (the app is told it will terminate)\n"
+    "  closing the window     ends the app (it is told it will terminate); the device stays\n"
+    "                         booted, at its home screen (`run --window` shuts it down)\n"
     "Every other command works on a device in a window as on a headless one; `io screenshot`\n"
     "saves the screen in native pixels, not the scaled window.\n";
 
 constexpr std::string_view kDeviceNote =
-    "DEVICE, where a command takes it, is `booted` or the booted device's name, and may be\n"
-    "left out: there is one booted device per state folder.\n";
+    "DEVICE is a device's UDID, its name (the first of that name), or `booted` (the device\n"
+    "booted first of those booted). Where it is in brackets it may be left out: `booted`.\n";
 
 }  // namespace
 
@@ -66,8 +53,8 @@ std::string overviewHelp() {
   }
   text +=
       "  help [COMMAND]     explain iossim or one command\n\n"
-      "The device lives in a state folder: $IOSSIM_HOME, else $XDG_RUNTIME_DIR/iossim, else\n"
-      "/tmp/iossim-UID; one booted device per folder.\n"
+      "The devices live in a device set: `iossim --set PATH COMMAND ...`, else $IOSSIM_HOME,\n"
+      "else ${XDG_DATA_HOME:-~/.local/share}/iossim/devices. Several may be booted at once.\n"
       "Exit status: 0 done, 1 failed (one-line error on stderr), 2 bad usage.\n";
   return text;
 }
@@ -77,6 +64,7 @@ std::string commandHelp(const CommandHelp& c) {
                      ".\n" + std::string(c.details);
   if (c.name == "boot" || c.name == "run")
     text += std::string(kBootOptions) + std::string(kWindowKeys);
+  if (c.name == "launch") text += std::string(kWindowKeys);
   if (c.usage.find("DEVICE") != std::string_view::npos) text += std::string(kDeviceNote);
   return text;
 }
