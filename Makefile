@@ -38,7 +38,8 @@ build: configure
 # Only what running needs is installed and built: the app and iossim. A folder it configures
 # leaves the tests out (SPRIG_TESTS=OFF), so that no package of theirs, there or missing, can
 # stop it; `make test` configures the same folder again with them.
-RUN_TARGETS = hello iossim  # hello makes build/app/hello.app
+# (hello makes build/app/hello.app.)
+RUN_TARGETS = hello iossim
 SCREEN = $(BUILD)/screen.png
 run:
 	@echo "make run: [1/4] the packages for running (scripts/install-deps run)"
