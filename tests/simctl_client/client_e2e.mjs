@@ -141,6 +141,9 @@ try {
       try {
         const result = await simctl.addMedia(picture);
         expect(result.code === 0, `exit code ${result.code}`);
+        const media = path.join(set, baseUdid, 'data', 'Media', 'DCIM', '100APPLE');
+        const copies = fs.existsSync(media) ? fs.readdirSync(media).filter((f) => fs.readFileSync(path.join(media, f)).equals(fs.readFileSync(picture))) : [];
+        expect(copies.length === 1, `the picture is not in the device's ${media}`);
       } finally {
         fs.rmSync(picture, {force: true});
       }
