@@ -23,8 +23,10 @@ function(run_hello name appearance library_path)
   if(library_path)
     list(APPEND env "IOSSIM_CHILD_LD_LIBRARY_PATH=${library_path}")
   endif()
+  # run installs the bundle HELLO is in, hello.app.
+  get_filename_component(bundle "${HELLO}" DIRECTORY)
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${env} "${IOSSIM}" run --appearance ${appearance}
-                          --screenshot "${SCRATCH}/${name}.png" "${HELLO}"
+                          --screenshot "${SCRATCH}/${name}.png" "${bundle}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 60)
   set(status ${status} PARENT_SCOPE)
   set(output "${output}" PARENT_SCOPE)

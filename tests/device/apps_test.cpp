@@ -3,14 +3,14 @@
 // uninstall, listapps, appinfo, get_app_container; the small state a device keeps (pasteboard,
 // location, privacy, media); the commands refused here.
 //
-// Each test has a set of its own (IOSSIM_HOME in a scratch folder) and a device created in it.
-// These commands need the device Booted and start no app, so the device is marked Booted in its
-// record (markBooted) rather than booted.
+// Each test has a set of its own (IOSSIM_HOME in a scratch folder) and devices created and
+// booted in it (to the home screen: no app runs unless a test launches one).
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -153,14 +153,9 @@ class Apps : public ::testing::Test {
   nlohmann::json record(const std::string& udid) const {
     return nlohmann::json::parse(readFile(set() + "/" + udid + "/device.json"));
   }
-  void markBooted(const std::string& udid) const {
-    nlohmann::json r = record(udid);
-    r["state"] = "Booted";
-    write(set() + "/" + udid + "/device.json", r.dump());
-  }
   std::string bootedDevice() const {
     const std::string udid = create();
-    markBooted(udid);
+    ok({"boot", udid});
     return udid;
   }
   std::string data(const std::string& udid) const { return set() + "/" + udid + "/data"; }
@@ -194,6 +189,9 @@ class Apps : public ::testing::Test {
     }
     return found;
   }
+
+  // Whatever a test booted or launched ends with it.
+  void TearDown() override { iossim({"shutdown", "all"}); }
 
   ScratchFolder work_{"iossim-apps"};
 };
@@ -427,6 +425,26 @@ TEST_F(Apps, ReinstallReplacesTheBundleAndKeepsTheData) {
   EXPECT_EQ(passing(bundles(udid)), std::vector<std::string>{});
 }
 
+// An app that runs is ended before it is updated or removed, as iOS does.
+TEST_F(Apps, ReinstallAndUninstallEndTheRunningApp) {
+  const std::string udid = bootedDevice();
+  ok({"install", udid, PROBE_BUNDLE});
+  auto launch = [&] {
+    const std::string out = ok({"launch", udid, "org.sprig.probe"});
+    EXPECT_EQ(out.rfind("org.sprig.probe: ", 0), 0u) << out;
+    return std::atoi(out.c_str() + std::strlen("org.sprig.probe: "));
+  };
+  const int first = launch();
+  ASSERT_GT(first, 1);
+  ok({"install", udid, PROBE_BUNDLE});
+  EXPECT_FALSE(test_support::processAlive(first)) << "the old app still runs";
+  const int second = launch();
+  ASSERT_GT(second, 1);
+  ok({"uninstall", udid, "org.sprig.probe"});
+  EXPECT_FALSE(test_support::processAlive(second)) << "the removed app still runs";
+  EXPECT_FALSE(fs::exists(bundles(udid) + "/org.sprig.probe"));
+}
+
 // A bundle named through a link is the bundle (a path the user gave is followed, as cp does).
 TEST_F(Apps, InstallFollowsTheLinkItIsGiven) {
   const std::string udid = bootedDevice();
@@ -574,16 +592,35 @@ TEST_F(Apps, AddMediaCopiesRegularFiles) {
   EXPECT_EQ(passing(media), std::vector<std::string>{});
 }
 
+// The text-size and contrast settings of `ui`, kept per device.
+TEST_F(Apps, UiContentSizeAndIncreaseContrast) {
+  const std::string udid = bootedDevice();
+  EXPECT_EQ(ok({"ui", udid, "content_size"}), "large\n");
+  ok({"ui", udid, "content_size", "increment"});
+  EXPECT_EQ(ok({"ui", udid, "content_size"}), "extra-large\n");
+  ok({"ui", udid, "content_size", "extra-small"});
+  ok({"ui", udid, "content_size", "decrement"});  // the smallest stays the smallest
+  EXPECT_EQ(ok({"ui", udid, "content_size"}), "extra-small\n");
+  ok({"ui", udid, "content_size", "accessibility-extra-extra-extra-large"});
+  ok({"ui", udid, "content_size", "increment"});
+  EXPECT_EQ(ok({"ui", udid, "content_size"}), "accessibility-extra-extra-extra-large\n");
+  fails({"ui", udid, "content_size", "huge"}, 2, "not \"huge\"");
+
+  EXPECT_EQ(ok({"ui", udid, "increase_contrast"}), "disabled\n");
+  ok({"ui", udid, "increase_contrast", "enabled"});
+  EXPECT_EQ(ok({"ui", udid, "increase_contrast"}), "enabled\n");
+  fails({"ui", udid, "increase_contrast", "maybe"}, 2, "enabled or disabled");
+  EXPECT_EQ(record(udid)["settings"]["increase_contrast"], "enabled");
+}
+
 // What erase empties: the apps and the state kept for them.
 TEST_F(Apps, EraseForgetsAppsAndState) {
   const std::string udid = bootedDevice();
   ok({"install", udid, bundle("App.app", helloKeys())});
   ok({"location", udid, "set", "1,2"});
-  nlohmann::json r = record(udid);
-  r["state"] = "Shutdown";
-  write(set() + "/" + udid + "/device.json", r.dump());
+  ok({"shutdown", udid});
   ok({"erase", udid});
-  markBooted(udid);
+  ok({"boot", udid});
   EXPECT_EQ(nlohmann::json::parse(ok({"listapps", udid})).size(), 1u);
   EXPECT_FALSE(record(udid)["settings"].contains("location"));
 }

@@ -592,7 +592,8 @@ TEST_F(WindowTest, RunWithAWindowStaysUntilTheWindowIsClosed) {
 TEST_F(FullSizeWindowTest, TheSystemDrawsItsBarsAndCornersOverTheAppsPixelsUntouched) {
   for (const bool dark : {false, true}) {
     SCOPED_TRACE(dark ? "dark" : "light");
-    boot({"--zoom", "1", "--appearance", dark ? "dark" : "light"});
+    // The device keeps the orientation it had: portrait again, asked for.
+    boot({"--zoom", "1", "--appearance", dark ? "dark" : "light", "--orientation", "portrait"});
     for (const bool landscape : {false, true}) {
       SCOPED_TRACE(landscape ? "landscape" : "portrait");
       if (landscape) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "app_bundle.h"
+#include "device_lifecycle.h"
 #include "errors.h"
 
 namespace iossim::apps {
@@ -30,10 +31,6 @@ void expectArgs(const std::string& command, const std::vector<std::string>& args
                 size_t max) {
   if (args.size() > max) throw UsageError(command, "unexpected argument \"" + args[max] + "\"");
   if (args.size() < min) throw UsageError(command, "missing arguments");
-}
-
-void requireBooted(const Device& device) {
-  if (!device.record().booted()) throw Failure("Unable to lookup in current state: Shutdown");
 }
 
 // The device `word` names, which must be booted.
@@ -185,6 +182,25 @@ InstalledApp checkedApp(const Device& device, const std::string& bundleId) {
   return std::move(*installed);
 }
 
+// An app that runs is ended before its bundle is replaced or removed, as iOS ends an app it
+// updates or deletes. terminateApp takes the device's lock, so this comes before the caller
+// takes it; checkNotRunning, under the lock, refuses an app launched again meanwhile.
+void endIfRunning(Device& device, const std::string& bundleId) {
+  std::optional<AppRecord> running = runningApp(device);
+  if (!running || running->bundleId != bundleId) return;
+  try {
+    terminateApp(device, bundleId);
+  } catch (const Failure&) {
+    // Ended meanwhile by itself or another command: checkNotRunning sees how it stands.
+  }
+}
+
+void checkNotRunning(const Device& device, const std::string& bundleId) {
+  std::optional<AppRecord> running = runningApp(device);
+  if (running && running->bundleId == bundleId)
+    throw Failure(bundleId + " was launched again on " + device.label() + " meanwhile");
+}
+
 // The NAME.app of a bundle's path, for the installed copy's folder.
 std::string bundleFolderName(const std::string& path) {
   std::string name = std::filesystem::path(path).lexically_normal().filename().string();
@@ -272,9 +288,11 @@ int install(const std::vector<std::string>& args) {
     throw Failure(source.pathOf("Info.plist") + ": CFBundleIdentifier " + bundleId +
                   " is the system's own");
 
+  endIfRunning(device, bundleId);
   DeviceLock lock = device.lock();
   device.reread();
   requireBooted(device);
+  checkNotRunning(device, bundleId);
   const Folder data = device.dataFolder();
   const Folder bundles = made(data, DeviceSetNames::kBundles);
   sweep(bundles);
@@ -315,9 +333,11 @@ int uninstall(const std::vector<std::string>& args) {
   const std::string& bundleId = bundleIdArgument(args[1]);
   if (bundleId == kSpringBoard) throw Failure(bundleId + " is a system app: it stays installed");
 
+  endIfRunning(device, bundleId);
   DeviceLock lock = device.lock();
   DeviceRecord record = device.reread();
   requireBooted(device);
+  checkNotRunning(device, bundleId);
   // Not installed is no error, as with simctl: the app is not there afterwards either way.
   const Folder data = device.dataFolder();
   if (std::optional<Folder> bundles = nested(data, DeviceSetNames::kBundles, false))

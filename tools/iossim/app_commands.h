@@ -4,7 +4,8 @@
 // commands simctl has that this device cannot honour, each refused in one line.
 //
 // Every one of them takes its DEVICE first and needs it Booted, as simctl does ("Unable to
-// lookup in current state: Shutdown").
+// lookup in current state: Shutdown"). install and uninstall end the app first when it runs,
+// as iOS ends an app it updates or deletes.
 //
 // Where things are, inside the device's data/ (device_set.h):
 //   Containers/Bundle/Application/<bundle id>/<Name>.app/   the installed copy of a bundle

@@ -296,6 +296,8 @@ std::optional<sim::reply::Reply> askApp(const Device& device, const sim::command
   } catch (const sim::ControlUnreachable&) {
     return std::nullopt;
   } catch (const std::exception& e) {
+    // An app on its way out (its socket closing as its last threads end) is gone.
+    if (!socketAnswers(device)) return std::nullopt;
     throw Failure("the app on " + device.label() + " does not answer: " + e.what());
   }
   if (const auto* error = std::get_if<sim::reply::Error>(&answer)) throw Failure(error->message);

@@ -156,7 +156,13 @@ ControlServer::~ControlServer() {
 }
 
 void ControlServer::unlinkPath() {
-  if (!path_.empty()) ::unlink(path_.c_str());
+  if (!path_.empty()) {
+    ::unlink(path_.c_str());
+  } else {
+    // The file is the client's: the socket is shut instead, so that it refuses connections from
+    // now on, not only once the last of the process's threads has gone.
+    ::shutdown(listenFd_, SHUT_RDWR);
+  }
 }
 
 void ControlServer::accept() {

@@ -54,7 +54,8 @@ class ControlServer {
   ControlServer(const ControlServer&) = delete;
   ControlServer& operator=(const ControlServer&) = delete;
 
-  // Removes the socket's file, e.g. as the process ends; nothing for a socket handed over.
+  // Removes the socket's file, e.g. as the process ends; a socket handed over is shut instead
+  // (its file stays its client's), refusing connections from then on.
   void unlinkPath();
 
  private:
