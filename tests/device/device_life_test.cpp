@@ -121,6 +121,32 @@ TEST(Devices, TwoBootedAtOnceEachRunItsOwnApp) {
   EXPECT_EQ(phone.iossim({"shutdown", "all"}).exitCode, 0) << "nothing booted: nothing to do";
 }
 
+// A device runs one app at a time: launching another ends the one that runs (told it will
+// terminate); --terminate-running-process starts the one that runs afresh.
+TEST(Devices, OneAppAtATime) {
+  IossimSession s;
+  s.bootProbe();
+  const int probe = s.status()["pid"].get<int>();
+  ASSERT_EQ(s.iossim({"install", s.udid(), HELLO_BUNDLE}).exitCode, 0);
+  Result r = s.iossim({"launch", s.udid(), "org.sprig.hello"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(processAlive(probe));
+  EXPECT_EQ(s.callbacks().back(), "willTerminate");
+  const int hello = s.status()["pid"].get<int>();
+  EXPECT_EQ(r.out, "org.sprig.hello: " + std::to_string(hello) + "\n");
+
+  r = s.iossim({"launch", "--terminate-running-process", s.udid(), "org.sprig.hello"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const int again = s.status()["pid"].get<int>();
+  EXPECT_NE(again, hello);
+  EXPECT_FALSE(processAlive(hello));
+  EXPECT_EQ(r.out, "org.sprig.hello: " + std::to_string(again) + "\n");
+  // Terminate names the app: the probe is not the one running.
+  r = s.iossim({"terminate", s.udid(), IossimSession::kProbeId});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(processAlive(again));
+}
+
 TEST(Devices, BootstatusReportsAndWaitsForTheBoot) {
   IossimSession s;
   const std::string udid = s.deviceFor();

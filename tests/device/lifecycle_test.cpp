@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
 
 #include "iossim_session.h"
 
@@ -144,6 +148,53 @@ TEST(Lifecycle, ShutdownLeavesNoProcessAndNoDevice) {
   ASSERT_EQ(s.iossim({"boot", s.udid()}).exitCode, 0);
   r = s.iossim({"launch", s.udid(), IossimSession::kProbeId});
   EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+// The start time of a live process (/proc/PID/stat field 22).
+unsigned long long startTicks(int pid) {
+  const std::string stat = test_support::readFile("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i < 22; ++i) fields >> field;
+  unsigned long long ticks = 0;
+  fields >> ticks;
+  return ticks;
+}
+
+// app.json is believed only for the process it proves to be the app; whatever it says, an app
+// that answers on the device's socket is reached through it, and no other process is signalled.
+TEST(Lifecycle, ARecordLostOrTamperedWithSignalsNobodyAndStillReachesTheApp) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const IossimSession&)> record;  // empty: no record
+  };
+  const auto naming = [](int pid, const std::string& executable) {
+    return nlohmann::json{{"bundle_id", IossimSession::kProbeId}, {"pid", pid},
+                          {"start_ticks", startTicks(pid)}, {"executable", executable},
+                          {"stdout", ""}, {"stderr", ""}}
+        .dump();
+  };
+  const Case cases[] = {
+      {"lost", nullptr},
+      {"naming this test", [&](const IossimSession&) {
+         return naming(getpid(), std::filesystem::read_symlink("/proc/self/exe"));
+       }},
+      {"naming pid 1", [&](const IossimSession&) { return naming(1, "/sbin/init"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IossimSession s;
+    s.bootProbe();
+    const int pid = s.status()["pid"].get<int>();
+    std::filesystem::remove(s.state().appRecord());
+    if (c.record) std::ofstream(s.state().appRecord()) << c.record(s);
+    // Its socket still answers: status names it.
+    EXPECT_EQ(s.status()["pid"], pid);
+    Result r = s.iossim({"shutdown", s.udid()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(processAlive(pid)) << "asked through its socket, the app ended";
+    EXPECT_TRUE(processAlive(getpid()));
+  }
 }
 
 }  // namespace

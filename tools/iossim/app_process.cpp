@@ -273,13 +273,17 @@ bool waitUntilGone(int pid, unsigned long long startTicks, std::chrono::millisec
 void stopApp(int pid, unsigned long long startTicks, std::chrono::milliseconds grace) {
   if (pid <= 1 || !isRunning(pid, startTicks)) return;
   // The app leads its own session and process group (setsid), so the group takes along
-  // anything it started.
-  if (kill(-pid, SIGTERM) != 0) kill(pid, SIGTERM);
+  // anything it started; a process that leads no group of its own is signalled alone.
+  const bool leadsGroup = getpgid(pid) == pid;
+  const auto signal = [&](int s) {
+    if (!leadsGroup || kill(-pid, s) != 0) kill(pid, s);
+  };
+  signal(SIGTERM);
   if (waitUntilGone(pid, startTicks, grace)) {
-    kill(-pid, SIGKILL);  // stragglers of the group, if any
+    if (leadsGroup) kill(-pid, SIGKILL);  // stragglers of the group, if any
     return;
   }
-  if (kill(-pid, SIGKILL) != 0) kill(pid, SIGKILL);
+  signal(SIGKILL);
   if (!waitUntilGone(pid, startTicks, std::chrono::seconds(5)))
     throw Failure("the app (pid " + std::to_string(pid) + ") did not end even after SIGKILL");
 }

@@ -170,10 +170,13 @@ constexpr CommandEntry kCommands[] = {
       "willTerminate, then the system ends the process (SIGTERM, SIGKILL after 2 s); the\n"
       "device stays booted, at its home screen.\n"},
      commands::terminate},
-    {{"ui", "ui [DEVICE] appearance [dark|light]",
-      "print or switch the system appearance",
-      "Without a mode prints the appearance in force; with one switches to it: kept in the\n"
-      "device's record for every app launched later, and a trait change for the running app.\n"},
+    {{"ui",
+      "ui [DEVICE] appearance [dark|light] | content_size [SIZE|increment|decrement] | "
+      "increase_contrast [enabled|disabled]",
+      "print or change the system's appearance and accessibility settings",
+      "Without a value prints the setting in force; with one changes it. The appearance is kept\n"
+      "in the device's record for every app launched later, and is a trait change for the\n"
+      "running app; content_size and increase_contrast are kept in the record.\n"},
      commands::ui},
     {{"uninstall", "uninstall DEVICE BUNDLE", "remove an app and its data container", ""},
      apps::uninstall},

@@ -75,11 +75,24 @@ bool sameExecutable(int pid, const std::string& executable) {
   return exe == executable || exe == executable + " (deleted)";
 }
 
-bool isProven(const AppRecord& r) {
+// Whether the process was started for `udid`: its environment (as exec gave it) names it.
+bool startedFor(int pid, const std::string& udid) {
+  UniqueFd fd(open(("/proc/" + std::to_string(pid) + "/environ").c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return false;
+  std::string env(1, '\0');
+  char buffer[65536];
+  for (ssize_t n; env.size() < (1u << 20) && (n = read(fd.get(), buffer, sizeof buffer)) > 0;)
+    env.append(buffer, static_cast<std::size_t>(n));
+  return env.find(std::string(1, '\0') + "SIMULATOR_UDID=" + udid + '\0') != std::string::npos;
+}
+
+// The recorded process is the app iossim started: a pid above 1, the start time recorded, the
+// executable recorded, and the environment of this device.
+bool isProven(const Device& device, const AppRecord& r) {
   if (r.pid <= 1 || !isRunning(r.pid, r.startTicks)) return false;
   // Between its record and its exec the process still runs iossim: a moment, waited out.
   for (auto until = Clock::now() + 200ms;; std::this_thread::sleep_for(1ms)) {
-    if (sameExecutable(r.pid, r.executable)) return true;
+    if (sameExecutable(r.pid, r.executable)) return startedFor(r.pid, device.udid());
     if (Clock::now() >= until || !isRunning(r.pid, r.startTicks)) return false;
   }
 }
@@ -280,7 +293,7 @@ Folder folderAt(const Folder& base, const std::string& relative) {
 
 std::optional<AppRecord> runningApp(const Device& device) {
   auto r = readAppRecord(device);
-  if (!r || !isProven(*r)) return std::nullopt;
+  if (!r || !isProven(device, *r)) return std::nullopt;
   return r;
 }
 
