@@ -1,12 +1,22 @@
 #include "child_environment.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
 #include <string_view>
+
+#include "sim/device_config.h"
+#include "terminal_text.h"
 
 namespace iossim {
 
 namespace {
+
+// The device's own settings (sim/device_config.h), but its debugging switch.
+bool isDeviceSetting(std::string_view name) {
+  return name.substr(0, 7) == "IOSSIM_" && name != sim::launch::kTrace;
+}
 
 // What the device needs from the host: where programs are, the locale, and the X display (for a
 // device shown in a window).
@@ -39,6 +49,20 @@ std::vector<std::string> childEnvironment(
   }
   // Later maps win: the user's hand-ins over the host's, the device's settings over everything.
   std::map<std::string, std::string> merged = passed;
+  // The device's own settings are not the user's to hand over (child_environment.h).
+  for (std::string_view prefix : kChildPrefixes) {
+    for (const std::string& entry : inherited) {
+      const std::string_view name(entry.data(), std::min(entry.find('='), entry.size()));
+      if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+      const std::string target(name.substr(prefix.size()));
+      if (!isDeviceSetting(target)) continue;
+      handed.erase(target);
+      std::fprintf(stderr,
+                   "iossim: %s is not handed to the app: the device's own settings come from "
+                   "iossim's options\n",
+                   terminalText(name).c_str());
+    }
+  }
   for (const auto& [name, value] : handed) merged[name] = value;
   for (const auto& [name, value] : device) merged[name] = value;
   std::vector<std::string> env;

@@ -9,6 +9,11 @@
 #include <vector>
 
 namespace iossim {
+// The device's own settings are iossim's to give, from its options and the device's state: a
+// handed-over IOSSIM_* variable (IOSSIM_CHILD_IOSSIM_WINDOW=1, SIMCTL_CHILD_IOSSIM_APPEARANCE=dark)
+// does not reach the app, and a line on stderr says so; it would otherwise hold wherever iossim
+// sets nothing over it (a window for a headless device). IOSSIM_TRACE is no setting but the
+// device's debugging switch, which iossim has no option for: it is handed over.
 
 // `inherited` is an environ-style list ("NAME=value"); `device` the settings of this launch (the
 // IOSSIM_* variables, SIMULATOR_*, HOME, ...). A handed-over variable overrides an inherited one

@@ -21,6 +21,7 @@
 #include "device_set.h"
 #include "errors.h"
 #include "help.h"
+#include "suggestions.h"
 #include "png_file.h"
 #include "sim/control_client.h"
 #include "sim/control_command.h"
@@ -164,7 +165,11 @@ int runCommand(const std::vector<std::string>& given) {
   std::vector<std::string> args(argv.begin() + 1, argv.end());
   if (command == "help" || command == "--help" || command == "-h") return help(args);
   const CommandEntry* known = findCommand(command);
-  if (!known) throw UsageError("", "unknown command \"" + command + "\"");
+  if (!known) {
+    std::vector<std::string> names = {"help"};
+    for (const CommandEntry& c : commandTable()) names.emplace_back(c.help().name);
+    throw UsageError("", "unknown command \"" + command + "\"" + didYouMean(command, names));
+  }
   if (asksForHelp(args)) {
     std::fputs(commandHelp(known->help()).c_str(), stdout);
     return 0;

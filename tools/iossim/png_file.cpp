@@ -1,14 +1,19 @@
 #include "png_file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "errors.h"
 #include "sim/png_encoder.h"
@@ -20,10 +25,13 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kFifoReaderWait = 30s;
-constexpr int kMaxSymlinks = 40;  // as the kernel's own limit on a path's links
 
 [[noreturn]] void cannotWrite(const std::string& path, const std::string& cause) {
   throw Failure("cannot write " + path + ": " + cause);
+}
+
+[[noreturn]] void cannotWrite(const std::string& path, int err) {
+  cannotWrite(path, std::strerror(err));
 }
 
 std::string folderOf(const std::string& path) {
@@ -37,111 +45,186 @@ std::string nameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Where a chain of symlinks ends: the path of the first thing that is not a symlink, or of the
-// missing file a dangling link names (which is then created, as `cp` would).
-std::string followSymlinks(const std::string& path, const std::string& shown) {
-  std::string at = path;
-  for (int hops = 0; hops <= kMaxSymlinks; ++hops) {
-    struct stat st {};
-    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-    ssize_t n = readlink(at.c_str(), target.data(), target.size());
-    if (n < 0) cannotWrite(shown, std::strerror(errno));
-    target.resize(static_cast<std::size_t>(n));
-    at = target.front() == '/' ? target : folderOf(at) + "/" + target;
+// Closes a descriptor when it goes, unless released.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  cannotWrite(shown, std::strerror(ELOOP));
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  // Closes it now, reporting the error a close can still give (NFS, quotas).
+  int close() { return ::close(std::exchange(fd_, -1)); }
+
+ private:
+  int fd_;
+};
+
+// The whole PNG, in memory.
+class Png {
+ public:
+  Png(const sim::ScreenFrame& frame, const std::string& shown) {
+    FILE* stream = open_memstream(&data_, &size_);
+    if (!stream) cannotWrite(shown, errno);
+    std::string error;
+    bool encoded = sim::encodePng(stream, frame.width, frame.height, frame.rgba.data(), error);
+    if (std::fclose(stream) != 0 && encoded) {
+      encoded = false;
+      error = std::strerror(errno);
+    }
+    if (!encoded) cannotWrite(shown, error);
+  }
+  ~Png() { std::free(data_); }
+  Png(const Png&) = delete;
+  Png& operator=(const Png&) = delete;
+
+  std::string_view bytes() const { return {data_, size_}; }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// All of `bytes` to `fd`, at `offset` (or where the descriptor is, when negative).
+void writeAll(int fd, std::string_view bytes, off_t offset, const std::string& shown) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const char* from = bytes.data() + done;
+    const std::size_t left = bytes.size() - done;
+    ssize_t n = offset < 0 ? ::write(fd, from, left)
+                           : ::pwrite(fd, from, left, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) cannotWrite(shown, errno);
+    if (n == 0) cannotWrite(shown, EIO);
+    done += static_cast<std::size_t>(n);
+  }
 }
 
-// Encodes onto `fd` (taken over and closed), then reports the first failure, if any.
-void encodeOnto(int fd, const std::string& shown, const sim::ScreenFrame& frame) {
-  FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    int err = errno;
-    close(fd);
-    cannotWrite(shown, std::strerror(err));
-  }
-  std::string error;
-  bool written = sim::encodePng(file, frame.width, frame.height, frame.rgba.data(), error);
-  int err = errno;
-  if (!written && std::ferror(file)) error = std::strerror(err);  // libpng says only "Write Error"
-  if (written && std::fflush(file) != 0) {
-    written = false;
-    error = std::strerror(errno);
-  }
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    error = std::strerror(errno);
-  }
-  if (!written) cannotWrite(shown, error);
+// What would stop a regular file from taking `size` bytes, found before anything is written:
+// `ulimit -f`, and a full file system or quota (the space is reserved, not yet used).
+void makeRoom(int fd, std::size_t size, const std::string& shown) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      size > limit.rlim_cur)
+    cannotWrite(shown, EFBIG);
+  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+      (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+    cannotWrite(shown, errno);  // a file system that cannot reserve space is written anyway
 }
 
-// A FIFO has no reader yet when opening it for writing without blocking fails with ENXIO.
-int openThrough(const std::string& target, const std::string& shown) {
+// Over a regular file's contents, keeping the file itself.
+void writeInPlace(Descriptor& fd, std::string_view png, const std::string& shown) {
+  makeRoom(fd.get(), png.size(), shown);
+  writeAll(fd.get(), png, 0, shown);
+  if (ftruncate(fd.get(), static_cast<off_t>(png.size())) != 0) cannotWrite(shown, errno);
+  if (fd.close() != 0) cannotWrite(shown, errno);
+}
+
+// A FIFO or device node, written through as it is.
+void writeThrough(Descriptor& fd, std::string_view png, const std::string& shown) {
+  fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  writeAll(fd.get(), png, -1, shown);
+  if (fd.close() != 0) cannotWrite(shown, errno);
+}
+
+// What is at `path`, opened for writing through it as the kernel resolves it; -1 when nothing
+// is there (ENOENT). A FIFO has no reader yet when a non-blocking open fails with ENXIO.
+int openExisting(const std::string& path, const std::string& shown) {
   const auto deadline = std::chrono::steady_clock::now() + kFifoReaderWait;
   for (;;) {
-    int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0) {
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      return fd;
-    }
-    if (errno != ENXIO) cannotWrite(shown, std::strerror(errno));
+    int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) return fd;
+    const int err = errno;
+    if (err == ENOENT) return -1;
+    // ENXIO is also a socket's answer, or a device node's without its device: not to wait for.
+    struct stat st {};
+    if (err != ENXIO || stat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode))
+      cannotWrite(shown, err);
     if (std::chrono::steady_clock::now() >= deadline)
       cannotWrite(shown, "no reader opened the FIFO within 30 s");
     std::this_thread::sleep_for(10ms);
   }
 }
 
-void replaceAtomically(const std::string& target, const std::string& shown,
-                       const sim::ScreenFrame& frame, const struct stat* existing) {
-  // Replacing a file we may not write would get past its permissions through the folder's.
-  if (existing && access(target.c_str(), W_OK) != 0) cannotWrite(shown, std::strerror(errno));
-  std::string temporary = folderOf(target) + "/." + nameOf(target) + ".XXXXXX.partial";
-  int fd = mkostemps(temporary.data(), 8, O_CLOEXEC);
-  if (fd < 0) cannotWrite(shown, std::strerror(errno));
-  // The new file gets the old one's permissions, or a new file's (0666 less the umask).
-  mode_t mode = existing ? existing->st_mode & 07777 : 0;
-  if (!existing) {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
+// A new file at `path`, whole: false when something took the name meanwhile.
+bool createWhole(const std::string& path, std::string_view png, const std::string& shown) {
+  const std::string folder = folderOf(path);
+  // Unnamed until complete: nothing is left behind, whatever happens to iossim meanwhile.
+  Descriptor fd(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (fd.get() >= 0) {
+    makeRoom(fd.get(), png.size(), shown);
+    writeAll(fd.get(), png, 0, shown);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) return false;
+      cannotWrite(shown, errno);
+    }
+    if (fd.close() != 0) cannotWrite(shown, errno);
+    return true;
   }
-  fchmod(fd, mode);
-  try {
-    encodeOnto(fd, shown, frame);
-  } catch (...) {
-    unlink(temporary.c_str());
-    throw;
+  if (errno != EOPNOTSUPP && errno != EISDIR) cannotWrite(shown, errno);
+  // A file system without unnamed files: a hidden one beside it, removed whatever happens.
+  std::string temporary = folder + "/." + nameOf(path) + ".XXXXXX.partial";
+  Descriptor named(mkostemps(temporary.data(), 8, O_CLOEXEC));
+  if (named.get() < 0) cannotWrite(shown, errno);
+  struct Remove {
+    const std::string& path;
+    ~Remove() { unlink(path.c_str()); }
+  } remove{temporary};
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(named.get(), 0666 & ~mask);  // as a new file gets it
+  makeRoom(named.get(), png.size(), shown);
+  writeAll(named.get(), png, 0, shown);
+  if (named.close() != 0) cannotWrite(shown, errno);
+  if (link(temporary.c_str(), path.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    cannotWrite(shown, errno);
   }
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    unlink(temporary.c_str());
-    cannotWrite(shown, std::strerror(err));
-  }
+  return true;
 }
 
 }  // namespace
 
 void writePng(const std::string& path, const sim::ScreenFrame& frame) {
   if (path == "-") {
-    int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) cannotWrite("standard output", std::strerror(errno));
-    encodeOnto(fd, "standard output", frame);
+    const Png png(frame, "standard output");
+    writeAll(STDOUT_FILENO, png.bytes(), -1, "standard output");
     return;
   }
-  if (path.empty()) cannotWrite("\"\"", std::strerror(ENOENT));
-  const std::string target = followSymlinks(path, path);
-  struct stat st {};
-  if (stat(target.c_str(), &st) != 0) {
-    if (errno != ENOENT) cannotWrite(path, std::strerror(errno));
-    replaceAtomically(target, path, frame, nullptr);
-  } else if (S_ISDIR(st.st_mode)) {
-    cannotWrite(path, std::strerror(EISDIR));
-  } else if (S_ISREG(st.st_mode)) {
-    replaceAtomically(target, path, frame, &st);
-  } else {
-    encodeOnto(openThrough(target, path), path, frame);
+  if (path.empty()) cannotWrite("\"\"", ENOENT);
+  const Png png(frame, path);
+  // A name that appears between finding nothing there and linking the new file is opened in
+  // turn; a few rounds settle any race but a deliberate one.
+  for (int round = 0; round < 3; ++round) {
+    Descriptor fd(openExisting(path, path));
+    if (fd.get() < 0) {
+      struct stat st {};
+      if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // A dangling link: its target is made through it, as a shell's `>` makes it.
+        fd.reset(open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+        if (fd.get() < 0) cannotWrite(path, errno);
+      } else {
+        if (createWhole(path, png.bytes(), path)) return;
+        continue;
+      }
+    }
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0) cannotWrite(path, errno);
+    if (S_ISREG(st.st_mode)) {
+      writeInPlace(fd, png.bytes(), path);
+    } else {
+      writeThrough(fd, png.bytes(), path);
+    }
+    return;
   }
+  cannotWrite(path, EEXIST);
 }
 
 }  // namespace iossim

@@ -92,6 +92,9 @@ class Connection {
     }
   }
 
+  // Whether the device has closed the connection with nothing more to say.
+  bool atEnd() { return buffer_.empty() && !fill(); }
+
   void readExactly(std::uint8_t* out, size_t size) {
     size_t done = std::min(size, buffer_.size());
     std::memcpy(out, buffer_.data(), done);
@@ -169,6 +172,10 @@ ScreenFrame ControlClient::screenshot(command::Screenshot request,
   ScreenFrame frame{size.width, size.height, {}};
   frame.rgba.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4);
   c.readExactly(frame.rgba.data(), frame.rgba.size());
+  // The header and the pixels agree, or neither is to be trusted.
+  if (!c.atEnd())
+    throw ControlFailure("the device sent more than the " + std::to_string(frame.width) + "x" +
+                         std::to_string(frame.height) + " pixels its screenshot header announced");
   return frame;
 }
 

@@ -1,5 +1,7 @@
 #include "sim/control_reply.h"
 
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -11,9 +13,41 @@ namespace {
 
 using nlohmann::json;
 
+// The device's bytes as an exception's message can carry them: a NUL, which would end the
+// message there, as \0. Whoever prints a message escapes the rest for its own output.
+std::string messageText(std::string_view bytes) {
+  std::string text;
+  for (char c : bytes) {
+    if (c == '\0') {
+      text += "\\0";
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// The start of a reply line, for a message about it.
+std::string excerpt(std::string_view line) { return messageText(line.substr(0, 80)); }
+
 [[noreturn]] void unexpected(const command::Command& request, std::string_view line) {
   throw std::runtime_error("the device's reply to " + command::encode(request) +
-                           " is not the one it gets: " + std::string(line.substr(0, 80)));
+                           " is not the one it gets: " + excerpt(line));
+}
+
+// A whole number of `json` within [min, max], or an error naming `what`: a fraction, a
+// negative count or one beyond the range is never taken as a value wrapped or cut to fit.
+int whole(const json& j, const char* name, int min, int max, const std::string& what) {
+  auto it = j.find(name);
+  if (it == j.end()) throw std::runtime_error(what + " has no \"" + name + "\"");
+  const bool fits = it->is_number_integer() && it->get<std::int64_t>() >= min &&
+                    (it->is_number_unsigned() ? it->get<std::uint64_t>() <= std::uint64_t(max)
+                                              : it->get<std::int64_t>() <= max);
+  if (!fits)
+    throw std::runtime_error(what + "'s \"" + name + "\" is " + it->dump() +
+                             ", not a whole number from " + std::to_string(min) + " to " +
+                             std::to_string(max));
+  return static_cast<int>(it->get<std::int64_t>());
 }
 
 // The JSON object after "ok ", or null when the line has none.
@@ -31,23 +65,14 @@ Reply appearance(const command::Command& request, std::string_view line, std::st
 }
 
 Reply frame(std::string_view body) {
-  Frame f;
-  try {
-    json header = json::parse(body);
-    f.width = header.at("width").get<int>();
-    f.height = header.at("height").get<int>();
-  } catch (const std::exception&) {
-    throw std::runtime_error("the device sent a bad screenshot header: " +
-                             std::string(body.substr(0, 80)));
-  }
+  json header = json::parse(body, nullptr, false);
+  if (!header.is_object())
+    throw std::runtime_error("the device sent a bad screenshot header: " + excerpt(body));
   // Bounded by the largest screen a device may have, so a corrupt header cannot make a client
   // allocate without limit.
-  if (f.width <= 0 || f.height <= 0 || f.width > kMaxNativePixelSide ||
-      f.height > kMaxNativePixelSide) {
-    throw std::runtime_error("the device sent a screenshot of impossible size " +
-                             std::to_string(f.width) + "x" + std::to_string(f.height));
-  }
-  return f;
+  const std::string what = "the device's screenshot header";
+  return Frame{whole(header, "width", 1, kMaxNativePixelSide, what),
+               whole(header, "height", 1, kMaxNativePixelSide, what)};
 }
 
 }  // namespace
@@ -73,10 +98,10 @@ std::string encode(const Reply& reply) {
 
 Reply decode(const command::Command& request, std::string_view line) {
   if (line == "error") return Error{"the device reported an error"};
-  if (line.substr(0, 6) == "error ") return Error{std::string(line.substr(6))};
+  if (line.substr(0, 6) == "error ") return Error{messageText(line.substr(6))};
   if (line != "ok" && line.substr(0, 3) != "ok ") {
     throw std::runtime_error("the device sent a reply that is neither ok nor error: " +
-                             std::string(line.substr(0, 80)));
+                             excerpt(line));
   }
   const std::string_view body = line.size() > 3 ? line.substr(3) : std::string_view();
   return std::visit(
@@ -98,7 +123,8 @@ Reply decode(const command::Command& request, std::string_view line) {
             json j = object(body);
             if (j.is_null() || !j.contains("delivered") || !j["delivered"].is_number_integer())
               unexpected(request, line);
-            return Delivered{j["delivered"].get<int>()};
+            return Delivered{whole(j, "delivered", 0, std::numeric_limits<int>::max(),
+                                   "the device's count of fingers")};
           },
           [&](const command::Screenshot&) -> Reply { return frame(body); },
           [&](const auto&) -> Reply {

@@ -1,5 +1,8 @@
 #include "sim/device_status.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -29,10 +32,47 @@ T value(const json& j, const char* name) {
   }
 }
 
+// A whole number within [min, max]: a fraction, an exponent beyond the range or a negative
+// count is an error naming the field, never a value wrapped or cut to fit.
 template <typename T>
-std::optional<T> optionalValue(const json& j, const char* name) {
+T whole(const json& j, const char* name, T min = std::numeric_limits<T>::min(),
+        T max = std::numeric_limits<T>::max()) {
+  const json& v = field(j, name);
+  const auto lo = static_cast<std::int64_t>(min);
+  const auto hi = static_cast<std::uint64_t>(max);
+  bool fits = false;
+  if (v.is_number_unsigned()) {
+    const auto n = v.get<std::uint64_t>();
+    fits = n <= hi && (lo <= 0 || n >= static_cast<std::uint64_t>(lo));
+  } else if (v.is_number_integer()) {
+    const auto n = v.get<std::int64_t>();
+    fits = n >= lo && (n < 0 || static_cast<std::uint64_t>(n) <= hi);
+  }
+  if (!fits)
+    throw std::runtime_error(std::string("the status's \"") + name + "\" is " + v.dump() +
+                             ", not a whole number from " + std::to_string(min) + " to " +
+                             std::to_string(max));
+  return v.is_number_unsigned() ? static_cast<T>(v.get<std::uint64_t>())
+                                : static_cast<T>(v.get<std::int64_t>());
+}
+
+// A finite number of at least 0 (durations).
+double duration(const json& j, const char* name) {
+  const json& v = field(j, name);
+  if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
+    throw std::runtime_error(std::string("the status's \"") + name + "\" is " + v.dump() +
+                             ", not a duration");
+  return v.get<double>();
+}
+
+std::optional<double> optionalDuration(const json& j, const char* name) {
   if (field(j, name).is_null()) return std::nullopt;
-  return value<T>(j, name);
+  return duration(j, name);
+}
+
+std::optional<std::int64_t> optionalTime(const json& j, const char* name) {
+  if (field(j, name).is_null()) return std::nullopt;
+  return whole<std::int64_t>(j, name, 0);
 }
 
 }  // namespace
@@ -91,31 +131,34 @@ DeviceStatus decodeStatus(std::string_view text) {
       known = true;
     }
   }
-  if (!known) throw std::runtime_error("the status's state \"" + state + "\" is none of iOS's");
+  // Quoted as JSON, so whatever the text holds (a NUL) stays in the message.
+  if (!known) throw std::runtime_error("the status's state " + json(state).dump() + " is none of iOS's");
   const std::string appearance = value<std::string>(j, "appearance");
   if (appearance != "dark" && appearance != "light")
-    throw std::runtime_error("the status's appearance \"" + appearance +
-                             "\" is neither dark nor light");
+    throw std::runtime_error("the status's appearance " + json(appearance).dump() +
+                             " is neither dark nor light");
   s.dark = appearance == "dark";
   const std::string orientation = value<std::string>(j, "orientation");
   auto o = parseOrientation(orientation);
-  if (!o) throw std::runtime_error("the status's orientation \"" + orientation + "\" is unknown");
+  if (!o)
+    throw std::runtime_error("the status's orientation " + json(orientation).dump() +
+                             " is unknown");
   s.orientation = *o;
   if (s.state == AppState::NotRunning) return s;
-  s.pid = value<int>(j, "pid");
+  s.pid = whole<int>(j, "pid", 1);
   s.transitioning = value<bool>(j, "transitioning");
-  s.frames = value<std::uint64_t>(j, "frames");
-  s.firstFrameMs = optionalValue<double>(j, "first_frame_ms");
-  s.lastPresentNs = optionalValue<std::int64_t>(j, "last_present_ns");
-  s.cpuMs = value<double>(j, "cpu_ms");
-  s.screenUpdates = value<std::uint64_t>(j, "screen_updates");
-  s.touches = value<std::uint64_t>(j, "touches");
+  s.frames = whole<std::uint64_t>(j, "frames");
+  s.firstFrameMs = optionalDuration(j, "first_frame_ms");
+  s.lastPresentNs = optionalTime(j, "last_present_ns");
+  s.cpuMs = duration(j, "cpu_ms");
+  s.screenUpdates = whole<std::uint64_t>(j, "screen_updates");
+  s.touches = whole<std::uint64_t>(j, "touches");
   s.notificationDelegateSet = value<bool>(j, "notification_delegate_set");
   s.notificationPermissionRequested = value<bool>(j, "notification_permission_requested");
-  s.widthPx = value<int>(j, "width_px");
-  s.heightPx = value<int>(j, "height_px");
-  s.lastTraitChangeNs = optionalValue<std::int64_t>(j, "last_trait_change_ns");
-  s.lastTransitionEndNs = optionalValue<std::int64_t>(j, "last_transition_end_ns");
+  s.widthPx = whole<int>(j, "width_px", 0);
+  s.heightPx = whole<int>(j, "height_px", 0);
+  s.lastTraitChangeNs = optionalTime(j, "last_trait_change_ns");
+  s.lastTransitionEndNs = optionalTime(j, "last_transition_end_ns");
   return s;
 }
 

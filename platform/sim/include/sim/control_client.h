@@ -49,7 +49,8 @@ class ControlClient {
   reply::Reply request(const command::Command& command,
                        std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
   // The last presented frame, with the system's bars if `request` asks for them. Throws
-  // ControlFailure with the device's message when it refuses.
+  // ControlFailure with the device's message when it refuses, and when its pixels are not the
+  // number its header announced (fewer, or more).
   ScreenFrame screenshot(command::Screenshot request = {},
                          std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
   // Sends `bytes` as they are, whatever they hold (a request that is no command, a partial

@@ -51,7 +51,10 @@ using Reply = std::variant<Done, Appearance, Rotating, Delivered, Frame, DeviceS
 std::string encode(const Reply& reply);
 
 // The reply line the device sent for `request`, without its '\n'. Throws std::runtime_error when
-// it is neither ok nor error, or its "ok" is not the one `request` gets.
+// it is neither ok nor error, or its "ok" is not the one `request` gets, a number in it out of
+// its range included (a screenshot's width and height from 1 to kMaxNativePixelSide, fingers
+// from 0 to INT_MAX), naming the field. An Error's message, and the excerpt of a bad line in
+// an exception's message, hold a NUL of the line as \0.
 Reply decode(const command::Command& request, std::string_view line);
 
 }  // namespace sim::reply

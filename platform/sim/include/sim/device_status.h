@@ -46,7 +46,8 @@ struct DeviceStatus {
 
 // One line of JSON, its keys in alphabetical order.
 std::string encode(const DeviceStatus& status);
-// Throws std::runtime_error naming what is missing or wrong.
+// Throws std::runtime_error naming what is missing or wrong, a number outside its field's range
+// included (a pid from 1 to INT_MAX; counts and times whole and not negative; durations finite).
 DeviceStatus decodeStatus(std::string_view json);
 
 }  // namespace sim
