@@ -95,8 +95,9 @@ constexpr CommandEntry kCommands[] = {
       "the device draws over an app, as Apple's simulator's screenshots have it: the status bar\n"
       "in the top inset (none on an iPhone in landscape) and the home indicator where the\n"
       "device has one; no frame, no corners.\n"
-      "FILE.png is written as cp would: `-` is standard output, a symlink is followed, a FIFO\n"
-      "or device is written through, a regular file is replaced only once the PNG is complete.\n"
+      "FILE.png is written as cp would: `-` is standard output, a symlink is opened through, a\n"
+      "FIFO or device is written through, an existing file is written over in place (its\n"
+      "owner and links kept) once the PNG is complete, a new one appears whole.\n"
       "io recordVideo is not supported here.\n"},
      commands::io},
     {{"keychain", "keychain ...", "not supported on this simulated device", ""},
