@@ -31,11 +31,14 @@ build: configure
 # time (a second or so), which adds the tests to a folder `make run` configured without them.
 # Ninja numbers the build's own steps ([3/57] ...).
 
-# Boots the default device, launches the app and saves its screen. Headless it shuts down at
-# once; with an X display that answers, the device stays in a window until that is closed.
+# Boots the first shut-down iPhone 14 of the user's device set (iossim makes one if there is
+# none), installs and launches build/app/hello.app and saves its screen (`iossim run`). Headless
+# it shuts down at once; with an X display that answers, the device stays in a window until that
+# is closed.
 # Only what running needs is installed and built: the app and iossim. A folder it configures
 # leaves the tests out (SPRIG_TESTS=OFF), so that no package of theirs, there or missing, can
 # stop it; `make test` configures the same folder again with them.
+# (hello makes build/app/hello.app.)
 RUN_TARGETS = hello iossim
 SCREEN = $(BUILD)/screen.png
 run:
@@ -47,10 +50,10 @@ run:
 	@echo "make run: [3/4] building $(words $(RUN_TARGETS)) targets: $(RUN_TARGETS) (ninja)"
 	@cmake --build $(BUILD) --target $(RUN_TARGETS)
 	@if [ -n "$$DISPLAY" ] && xdpyinfo >/dev/null 2>&1; then \
-	  echo "make run: [4/4] booting the default device in a window (iossim run --window)"; \
+	  echo "make run: [4/4] booting an iPhone 14 with hello.app in a window (iossim run --window)"; \
 	  $(BUILD)/tools/iossim/iossim run --window --screenshot $(SCREEN); \
 	else \
-	  echo "make run: [4/4] booting the default device headless (iossim run)"; \
+	  echo "make run: [4/4] booting an iPhone 14 with hello.app headless (iossim run)"; \
 	  $(BUILD)/tools/iossim/iossim run --screenshot $(SCREEN) && \
 	  echo "screen: $(abspath $(SCREEN))"; \
 	fi

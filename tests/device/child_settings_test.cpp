@@ -15,7 +15,8 @@ using test_support::Result;
 
 TEST(ChildSettings, TheDevicesOwnSettingsCannotBeHandedOver) {
   IossimSession s;
-  Result r = s.iossim({"boot", IossimSession::probePath()},
+  s.installProbe();
+  Result r = s.iossim({"launch", s.udid(), IossimSession::kProbeId},
                       {"IOSSIM_CHILD_IOSSIM_WINDOW=1", "SIMCTL_CHILD_IOSSIM_APPEARANCE=dark",
                        "SIMCTL_CHILD_PROBE_GREETING=from simctl", "IOSSIM_CHILD_PROBE_BOTH=iossim",
                        "SIMCTL_CHILD_PROBE_BOTH=simctl", "IOSSIM_CHILD_IOSSIM_TRACE=1"});

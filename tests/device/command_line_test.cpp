@@ -280,6 +280,14 @@ TEST(CommandLine, HelpExplainsEveryCommand) {
     // --help after a command is the same, and never runs it.
     EXPECT_EQ(s.iossim({command, "--help"}).out, help.out);
   }
+  // simctl's commands the device refuses are named together, and each still has its help.
+  const auto refused = overview.out.find("Of simctl's commands, not supported here:");
+  ASSERT_NE(refused, std::string::npos) << overview.out;
+  for (const char* command : {"keychain", "push", "openurl"}) {
+    SCOPED_TRACE(command);
+    EXPECT_NE(overview.out.find(command, refused), std::string::npos);
+    EXPECT_EQ(s.iossim({"help", command}).exitCode, 0);
+  }
   EXPECT_FALSE(std::filesystem::exists(s.home())) << "help touched the device set";
 }
 

@@ -52,12 +52,16 @@ TEST(DisplayCheck, ADisplayThatNeverAnswersFailsTheBootInSeconds) {
   ASSERT_TRUE(display.ok()) << "no free port for a display";
   IossimSession s;
   // Well beyond the check's own few seconds, well short of a hang.
-  Result r = runProgram({IossimSession::iossimPath(), "boot", "--window", IossimSession::probePath()},
+  const std::string udid = s.deviceFor();
+  Result r = runProgram({IossimSession::iossimPath(), "boot", udid, "--window"},
                         {"IOSSIM_HOME=" + s.home(), "DISPLAY=" + display.name()}, 30s);
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(r.err, "iossim: --window: cannot open the X display " + display.name() +
                        ": it accepted the connection but did not answer it within 3 s\n");
-  EXPECT_EQ(s.iossim({"status"}).err, "iossim: no device is booted\n");
+  EXPECT_NE(s.iossim({"list", "devices"}).out.find(udid + ") (Shutdown)"), std::string::npos);
+  // Nothing holds the device: it boots at once, headless.
+  EXPECT_EQ(s.iossim({"boot", udid}).exitCode, 0);
+  EXPECT_EQ(s.iossim({"shutdown", udid}).exitCode, 0);
 }
 
 TEST(DisplayCheck, ADisplayNobodyListensOnIsNamed) {
@@ -69,7 +73,7 @@ TEST(DisplayCheck, ADisplayNobodyListensOnIsNamed) {
   }
   IossimSession s;
   const std::string name = "127.0.0.1:" + std::to_string(n);
-  Result r = runProgram({IossimSession::iossimPath(), "boot", "--window", IossimSession::probePath()},
+  Result r = runProgram({IossimSession::iossimPath(), "boot", s.deviceFor(), "--window"},
                         {"IOSSIM_HOME=" + s.home(), "DISPLAY=" + name}, 30s);
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(r.err,

@@ -142,10 +142,11 @@ TEST_P(DeviceWords, ReachTheTerminalShownNotObeyed) {
 INSTANTIATE_TEST_SUITE_P(Replies, DeviceWords, testing::ValuesIn(kSaid),
                          [](const auto& info) { return info.param.name; });
 
-TEST(AppWords, TheLastStderrLineOfAFailedBootIsShownNotObeyed) {
+TEST(AppWords, TheLastStderrLineOfAFailedLaunchIsShownNotObeyed) {
   IossimSession s;
+  s.installProbe();
   // The probe says its exit status on stderr as it was given, escapes and all.
-  Result r = s.iossim({"boot", IossimSession::probePath()},
+  Result r = s.iossim({"launch", s.udid(), IossimSession::kProbeId},
                       {"IOSSIM_CHILD_PROBE_EXIT_STATUS=3\x1b]0;owned\x07\x1b[2J"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("probe: exiting with status 3\\e]0;owned\\x07\\e[2J as asked\n"),

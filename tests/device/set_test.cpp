@@ -249,18 +249,23 @@ TEST_F(DeviceSet, ListJsonHasWhatClientsRead) {
 
   const json& types = all["devicetypes"];
   ASSERT_EQ(types.size(), kBuiltinNames.size());
-  const std::pair<const char*, const char*> expected[] = {
-      {"iPhone-14", "iPhone"},
-      {"iPhone-14-Pro-Max", "iPhone"},
-      {"iPhone-SE-3rd-generation", "iPhone"},
-      {"iPad-Pro-11-inch-4th-generation", "iPad"},
-      {"iPad-9th-generation", "iPad"}};
+  struct Expected {
+    const char* identifier;
+    const char* family;
+    const char* model;
+  };
+  const Expected expected[] = {
+      {"iPhone-14", "iPhone", "iPhone14,7"},
+      {"iPhone-14-Pro-Max", "iPhone", "iPhone15,3"},
+      {"iPhone-SE-3rd-generation", "iPhone", "iPhone14,6"},
+      {"iPad-Pro-11-inch-4th-generation", "iPad", "iPad14,3"},
+      {"iPad-9th-generation", "iPad", "iPad12,1"}};
   for (std::size_t i = 0; i < types.size(); ++i) {
     EXPECT_EQ(types[i]["name"], kBuiltinNames[i]);
     EXPECT_EQ(types[i]["identifier"],
-              std::string("com.apple.CoreSimulator.SimDeviceType.") + expected[i].first);
-    EXPECT_EQ(types[i]["productFamily"], expected[i].second);
-    EXPECT_TRUE(types[i]["modelIdentifier"].is_string());
+              std::string("com.apple.CoreSimulator.SimDeviceType.") + expected[i].identifier);
+    EXPECT_EQ(types[i]["productFamily"], expected[i].family);
+    EXPECT_EQ(types[i]["modelIdentifier"], expected[i].model);
   }
 
   // One kind asked for: that key alone.

@@ -65,7 +65,7 @@ constexpr CommandEntry kCommands[] = {
     {{"delete", "delete DEVICE... | unavailable | all", "delete devices and their data",
       "`unavailable` deletes the devices whose record is damaged. Booted devices are refused.\n"},
      commands::remove},
-    {{"diagnose", "diagnose ...", "not supported on this simulated device", ""},
+    {{"diagnose", "diagnose ...", kUnsupported, ""},
      apps::unsupported<kDiagnose>, kRefused},
     {{"erase", "erase DEVICE... | all", "empty a device's data and reset its settings",
       "The device keeps its name, type and UDID. Booted devices are refused.\n"},
@@ -82,7 +82,7 @@ constexpr CommandEntry kCommands[] = {
       "SIMULATOR_RUNTIME_VERSION, SIMULATOR_RUNTIME_BUILD_VERSION, HOME (the device's data\n"
       "folder), TMPDIR, the device's IOSSIM_* settings, and what iossim hands over.\n"},
      commands::getenv},
-    {{"icloud_sync", "icloud_sync ...", "not supported on this simulated device", ""},
+    {{"icloud_sync", "icloud_sync ...", kUnsupported, ""},
      apps::unsupported<kIcloudSync>, kRefused},
     {{"install", "install DEVICE PATH.app", "install an app bundle on the device",
       "Reads the bundle's Info.plist (XML or binary) for its CFBundleIdentifier and\n"
@@ -91,7 +91,7 @@ constexpr CommandEntry kCommands[] = {
       "it is missing and kept if not, as an update keeps an app's data. The bundle may hold\n"
       "folders and regular files only.\n"},
      apps::install},
-    {{"install_app_data", "install_app_data ...", "not supported on this simulated device", ""},
+    {{"install_app_data", "install_app_data ...", kUnsupported, ""},
      apps::unsupported<kInstallAppData>, kRefused},
     {{"io", "io [DEVICE] screenshot [--system-bars] [--type=png] FILE.png",
       "save what the screen shows as a PNG",
@@ -100,12 +100,13 @@ constexpr CommandEntry kCommands[] = {
       "the device draws over an app, as Apple's simulator's screenshots have it: the status bar\n"
       "in the top inset (none on an iPhone in landscape) and the home indicator where the\n"
       "device has one; no frame, no corners.\n"
-      "FILE.png is written as cp would: `-` is standard output, a symlink is followed, a FIFO\n"
-      "or device is written through, a regular file is replaced only once the PNG is complete.\n"
+      "FILE.png is written as cp would: `-` is standard output, a symlink is opened through, a\n"
+      "FIFO or device is written through, an existing file is written over in place (its\n"
+      "owner and links kept) once the PNG is complete, a new one appears whole.\n"
       "io recordVideo is not supported here.\n"},
      commands::io,
      {"--system-bars --type= --mask= --display="}},
-    {{"keychain", "keychain ...", "not supported on this simulated device", ""},
+    {{"keychain", "keychain ...", kUnsupported, ""},
      apps::unsupported<kKeychain>, kRefused},
     {{"launch",
       "launch [--console|--console-pty] [--stdout=FILE] [--stderr=FILE] "
@@ -136,21 +137,21 @@ constexpr CommandEntry kCommands[] = {
     {{"location", "location DEVICE set LATITUDE,LONGITUDE | location DEVICE clear",
       "set or clear the device's simulated location", "Degrees, as 37.3349,-122.0090.\n"},
      apps::location},
-    {{"logverbose", "logverbose ...", "not supported on this simulated device", ""},
+    {{"logverbose", "logverbose ...", kUnsupported, ""},
      apps::unsupported<kLogverbose>, kRefused},
-    {{"monitor", "monitor ...", "not supported on this simulated device", ""},
+    {{"monitor", "monitor ...", kUnsupported, ""},
      apps::unsupported<kMonitor>, kRefused},
-    {{"openurl", "openurl ...", "not supported on this simulated device", ""},
+    {{"openurl", "openurl ...", kUnsupported, ""},
      apps::unsupported<kOpenurl>, kRefused},
-    {{"pair", "pair ...", "not supported on this simulated device", ""},
+    {{"pair", "pair ...", kUnsupported, ""},
      apps::unsupported<kPair>, kRefused},
-    {{"pair_activate", "pair_activate ...", "not supported on this simulated device", ""},
+    {{"pair_activate", "pair_activate ...", kUnsupported, ""},
      apps::unsupported<kPairActivate>, kRefused},
     {{"pbcopy", "pbcopy DEVICE", "copy standard input to the device's pasteboard",
       "At most 16 MiB, kept as given, byte for byte.\n"},
      apps::pbcopy},
     {{"pbpaste", "pbpaste DEVICE", "print the device's pasteboard", ""}, apps::pbpaste},
-    {{"pbsync", "pbsync ...", "not supported on this simulated device", ""},
+    {{"pbsync", "pbsync ...", kUnsupported, ""},
      apps::unsupported<kPbsync>, kRefused},
     {{"privacy", "privacy DEVICE grant|revoke|reset SERVICE [BUNDLE]",
       "grant, revoke or reset an app's access to a service",
@@ -158,11 +159,11 @@ constexpr CommandEntry kCommands[] = {
       "photos-add, photos, media-library, microphone, motion, reminders, siri. BUNDLE is\n"
       "needed for grant and revoke; reset without one resets every app.\n"},
      apps::privacy},
-    {{"push", "push ...", "not supported on this simulated device", ""},
+    {{"push", "push ...", kUnsupported, ""},
      apps::unsupported<kPush>, kRefused},
     {{"rename", "rename DEVICE NAME", "rename a device", ""},
      commands::rename},
-    {{"runtime", "runtime ...", "not supported on this simulated device", ""},
+    {{"runtime", "runtime ...", kUnsupported, ""},
      apps::unsupported<kRuntime>, kRefused},
     {{"shutdown", "shutdown DEVICE|all", "end a device's app and shut the device down",
       "The app is told it will terminate (SIGTERM), and killed after 2 s. Fails with \"Unable to\n"
@@ -175,7 +176,7 @@ constexpr CommandEntry kCommands[] = {
       "signals iossim gets are passed on, and its exit status is iossim's.\n"},
      commands::spawn,
      {"-s --standalone -w --wait-for-debugger -a= --arch=", true}},
-    {{"status_bar", "status_bar ...", "not supported on this simulated device", ""},
+    {{"status_bar", "status_bar ...", kUnsupported, ""},
      apps::unsupported<kStatusBar>, kRefused},
     {{"terminate", "terminate DEVICE BUNDLE", "end a running app",
       "willTerminate, then the system ends the process (SIGTERM, SIGKILL after 2 s); the\n"
@@ -194,9 +195,9 @@ constexpr CommandEntry kCommands[] = {
      {"--no-wait"}},
     {{"uninstall", "uninstall DEVICE BUNDLE", "remove an app and its data container", ""},
      apps::uninstall},
-    {{"unpair", "unpair ...", "not supported on this simulated device", ""},
+    {{"unpair", "unpair ...", kUnsupported, ""},
      apps::unsupported<kUnpair>, kRefused},
-    {{"upgrade", "upgrade ...", "not supported on this simulated device", ""},
+    {{"upgrade", "upgrade ...", kUnsupported, ""},
      apps::unsupported<kUpgrade>, kRefused},
     // iossim's own commands.
     {{"run",

@@ -10,6 +10,10 @@
 
 namespace iossim {
 
+// The summary of each of simctl's commands that this device cannot honour; the overview lists
+// them together.
+inline constexpr std::string_view kUnsupported = "not supported on this simulated device";
+
 struct CommandHelp {
   std::string_view name;
   std::string_view usage;    // the usage line, after "iossim "

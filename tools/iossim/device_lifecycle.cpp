@@ -180,9 +180,12 @@ void endApp(Device& device, const AppRecord& r) {
   try {
     if (auto s = askApp(device, sim::command::Status{}, 1s)) {
       if (const auto* status = std::get_if<sim::DeviceStatus>(&*s)) {
-        DeviceRecord record = device.record();
+        DeviceRecord record = device.reread();
         record.appearance = status->dark ? "dark" : "light";
-        record.orientation = std::string(sim::orientationName(status->orientation));
+        // Mid-rotation the app still reports the orientation it leaves; the record already
+        // holds the one it turns to.
+        if (!status->transitioning)
+          record.orientation = std::string(sim::orientationName(status->orientation));
         device.writeRecord(record);
       }
     }

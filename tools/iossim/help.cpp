@@ -45,14 +45,33 @@ std::string overviewHelp() {
       "iossim: drives the simulated iOS device.\n"
       "usage: iossim COMMAND [ARGS]   (iossim help COMMAND for one command)\n\n"
       "commands:\n";
+  std::string unsupported;
   for (const CommandEntry& entry : commandTable()) {
     const CommandHelp& c = entry.help();
+    if (c.summary == kUnsupported) {
+      unsupported += unsupported.empty() ? "" : ", ";
+      unsupported += c.name;
+      continue;
+    }
     std::string name(c.name);
     name.resize(19, ' ');
     text += "  " + name + std::string(c.summary) + "\n";
   }
+  text += "  help [COMMAND]     explain iossim or one command\n\n";
+  // simctl's commands this device refuses, wrapped as a paragraph.
+  std::string line = "Of simctl's commands, not supported here:";
+  for (std::size_t at = 0; at < unsupported.size();) {
+    std::size_t end = unsupported.find(' ', at);
+    std::string word = unsupported.substr(at, end == std::string::npos ? end : end - at);
+    if (line.size() + 1 + word.size() > 94) {
+      text += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end == std::string::npos ? unsupported.size() : end + 1;
+  }
+  text += line + ".\n\n";
   text +=
-      "  help [COMMAND]     explain iossim or one command\n\n"
       "The devices live in a device set: `iossim --set PATH COMMAND ...`, else $IOSSIM_HOME,\n"
       "else ${XDG_DATA_HOME:-~/.local/share}/iossim/devices. Several may be booted at once.\n"
       "Exit status: 0 done, 1 failed (one-line error on stderr), 2 bad usage.\n";

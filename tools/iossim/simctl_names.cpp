@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "errors.h"
 #include "safe_files.h"
@@ -43,7 +45,19 @@ std::string productFamily(const sim::DeviceType& type) {
   return type.name.rfind("iPad", 0) == 0 ? "iPad" : "iPhone";
 }
 
-std::string modelIdentifier(const sim::DeviceType& type) { return type.model; }
+std::string modelIdentifier(const sim::DeviceType& type) {
+  // Apple's identifiers of the built-in types' hardware; a type from a file has its own model.
+  static constexpr std::pair<std::string_view, std::string_view> kModels[] = {
+      {"iPhone 14", "iPhone14,7"},
+      {"iPhone 14 Pro Max", "iPhone15,3"},
+      {"iPhone SE (3rd generation)", "iPhone14,6"},
+      {"iPad Pro (11-inch) (4th generation)", "iPad14,3"},
+      {"iPad (9th generation)", "iPad12,1"},
+  };
+  for (const auto& [name, model] : kModels)
+    if (type.name == name) return std::string(model);
+  return type.model;
+}
 
 std::optional<sim::DeviceType> findBuiltinType(std::string_view word) {
   for (const sim::DeviceType& type : sim::builtinDeviceTypes())
