@@ -77,7 +77,7 @@ TEST(BootOptions, BadDeviceTypesAreRefusedAndNothingIsBooted) {
                          dir + "/shot.png"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_EQ(s.iossim({"status"}).err, "iossim: No devices are booted.\n");
+    EXPECT_EQ(s.iossim({"status"}).err, IossimSession::kNoneBooted);
   }
 }
 
@@ -109,6 +109,7 @@ TEST(BootOptions, TheAppSeesOnlyItsOwnEnvironment) {
                                          "IOSSIM_CONTAINER",
                                          "IOSSIM_SOCKET_FD",
                                          "IOSSIM_SPAWN_NS",
+                                         "IOSSIM_LAUNCH_ID",
                                          "SIMULATOR_UDID",
                                          "SIMULATOR_DEVICE_NAME",
                                          "SIMULATOR_MODEL_IDENTIFIER",
@@ -225,13 +226,13 @@ TEST(BootOptions, RunBootsScreenshotsAndShutsDown) {
   EXPECT_EQ(shot.at(0, 40), (Rgba{255, 0, 0, 255}));
   EXPECT_EQ(shot.at(0, 39), (Rgba{255, 255, 255, 255}));
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(s.iossim({"status"}).err, "iossim: No devices are booted.\n");
+  EXPECT_EQ(s.iossim({"status"}).err, IossimSession::kNoneBooted);
 
   // A screenshot that cannot be written still ends the device.
   r = s.iossim(
       {"run", IossimSession::probeBundle(), "--screenshot", s.work() + "/none/screen.png"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(s.iossim({"status"}).err, "iossim: No devices are booted.\n");
+  EXPECT_EQ(s.iossim({"status"}).err, IossimSession::kNoneBooted);
 }
 
 }  // namespace

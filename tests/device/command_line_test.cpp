@@ -57,6 +57,7 @@ const Args kUsageErrors[] = {
     {"boot", "--window=yes", "booted"},
     {"boot", "one", "two"},
     {"bootstatus"},
+    {"bootstatus", "--frobnicate"},
     {"shutdown"},
     {"shutdown", "one", "two"},
     {"launch"},
@@ -96,6 +97,74 @@ TEST(CommandLine, BadUsageExitsTwoWithTheUsageLine) {
   EXPECT_EQ(booted.status()["state"], "active");
 }
 
+// iossim run in `folder`, where the files a command line names relatively land.
+Result iossimIn(const IossimSession& s, const std::string& folder, const Args& args) {
+  Args argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", folder, IossimSession::iossimPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return test_support::runProgram(argv, {"IOSSIM_HOME=" + s.home()}, std::chrono::seconds(90));
+}
+
+// A word that looks like an option and is not one the command takes is refused before anything
+// is done, naming the word (not the one after it) and the closest option the command has.
+TEST(CommandLine, AWordThatIsNoOptionIsRefusedBeforeAnythingIsDone) {
+  IossimSession s;
+  s.bootProbe();
+  const std::string folder = s.work() + "/here";
+  std::filesystem::create_directory(folder);
+  const std::pair<Args, std::string> cases[] = {
+      {{"io", "screenshot", "--sytem-bars"},
+       "unknown option \"--sytem-bars\"; did you mean \"--system-bars\"?"},
+      {{"io", "screenshot", "--system-bar", "x.png"},
+       "unknown option \"--system-bar\"; did you mean \"--system-bars\"?"},
+      {{"io", "booted", "screenshot", "x.png", "-o"}, "unknown option \"-o\""},
+      {{"rotate", "--nowait", "landscape-left"},
+       "unknown option \"--nowait\"; did you mean \"--no-wait\"?"},
+      {{"ui", "appearance", "dark", "--no-wiat"},
+       "unknown option \"--no-wiat\"; did you mean \"--no-wait\"?"},
+      {{"boot", "--windw", "iPhone SE (3rd generation)"},
+       "unknown option \"--windw\"; did you mean \"--window\"?"},
+      {{"launch", "--consle", "booted", "org.sprig.probe"},
+       "unknown option \"--consle\"; did you mean \"--console\"?"},
+      {{"run", "--screenshoot", "x.png"},
+       "unknown option \"--screenshoot\"; did you mean \"--screenshot\"?"},
+      {{"touch", "10", "20", "--hld", "5"}, "unknown option \"--hld\"; did you mean \"--hold\"?"},
+      {{"terminate", "--force", "booted", "org.sprig.probe"}, "unknown option \"--force\""},
+      {{"list", "--jsn"}, "unknown option \"--jsn\"; did you mean \"--json\"?"},
+      {{"shutdown", "-a"}, "unknown option \"-a\""},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    Result r = iossimIn(s, folder, args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(lineCount(r.err), 2u) << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "iossim: " + message);
+    EXPECT_NE(r.err.find("\nusage: iossim " + args[0]), std::string::npos) << r.err;
+  }
+  // Nothing was done: no file written, the app and the other device as they were.
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  const nlohmann::json st = s.status();
+  EXPECT_EQ(st["state"], "active");
+  EXPECT_EQ(st["orientation"], "portrait");
+  EXPECT_EQ(st["appearance"], "light");
+  EXPECT_EQ(s.iossim({"status", "iPhone SE (3rd generation)"}).exitCode, 1);
+
+  // Not options: what follows `--`, `-` (standard output), a negative number, an app's own
+  // arguments after its bundle id.
+  Result r = iossimIn(s, folder, {"io", "screenshot", "--", "-odd.png"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(test_support::readPng(folder + "/-odd.png").width, 1170);
+  r = iossimIn(s, folder, {"io", "screenshot", "-"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 4), "\x89PNG");
+  r = s.iossim({"touch", "10", "-5"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("outside"), std::string::npos) << r.err;
+  r = s.iossim({"launch", "--terminate-running-process", s.udid(), IossimSession::kProbeId,
+                "-AppleLanguages", "--anything"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 TEST(CommandLine, CommandsNeedABootedDevice) {
   IossimSession s;
   // Without a DEVICE, a command means the booted one.
@@ -121,10 +190,12 @@ TEST(CommandLine, CommandsNeedABootedDevice) {
     SCOPED_TRACE(args[0]);
     Result r = s.iossim(args);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "iossim: No devices are booted.\n");
+    EXPECT_EQ(r.err, IossimSession::kNoneBooted);
     EXPECT_EQ(r.out, "");
   }
   // A device named that is not booted: simctl's words, which its clients match.
+  const std::string udid = s.deviceFor("iPhone SE (3rd generation)");
+  const std::string udidTypo = udid.substr(0, 35) + (udid[35] == '0' ? '1' : '0');
   const std::string shut = "Unable to lookup in current state: Shutdown";
   const std::pair<Args, std::string> named[] = {
       {{"status", "iPhone 14"}, shut},
@@ -141,6 +212,9 @@ TEST(CommandLine, CommandsNeedABootedDevice) {
       {{"boot", "Nokia 3310"}, "Invalid device: Nokia 3310"},
       {{"launch", "Nokia 3310", "org.sprig.probe"}, "Invalid device: Nokia 3310"},
       {{"status", "Nokia 3310"}, "Invalid device: Nokia 3310"},
+      // A device's name or UDID mistyped gets the closest one, after simctl's words.
+      {{"status", "iPhone 41"}, "Invalid device: iPhone 41; did you mean \"iPhone 14\"?"},
+      {{"boot", udidTypo}, "Invalid device: " + udidTypo + "; did you mean \"" + udid + "\"?"},
       {{"home", "now"}, "Invalid device: now"},
       // More words than the command takes: the first is the DEVICE.
       {{"touch", "1", "2", "3"}, "Invalid device: 1"},
@@ -168,7 +242,6 @@ TEST(CommandLine, RefusesWhatTheBootedDeviceCannotDo) {
       {{"io", "iPad (9th generation)", "screenshot", "f.png"}, "current state: Shutdown"},
       // A second boot of the booted device.
       {{"boot", s.udid()}, "Unable to boot device in current state: Booted"},
-      {{"bootstatus", "--frobnicate"}, "Invalid device"},
       // The device's own refusal, passed on as it gave it.
       {{"multitouch", "500"}, "N must be"},
       {{"touch", "5000", "-5"}, "outside"},

@@ -7,6 +7,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -257,6 +259,60 @@ TEST(ConsoleFiles, AFifoWithoutAReaderHoldsNobodyElseUp) {
   EXPECT_NE(read.find("probe: didFinishLaunching\n"), std::string::npos) << read;
 }
 
+// A launch whose app ends before its first frame quotes the app's last stderr line, read only
+// from a regular file and only its tail, shown escaped and cut; a FIFO or a device node given as
+// --stderr is written to and never read back, so neither a FIFO's reader nor a zero-like device
+// holds the launch up.
+TEST(ConsoleFiles, AFailedLaunchQuotesOnlyTheTailOfARegularFileEscapedAndCut) {
+  IossimSession s;
+  s.installProbe();
+  // The probe says its exit status on stderr as it was given.
+  const std::string said = "3\x1b]0;owned\x07" + std::string(5000, 'x');
+  const std::string file = s.work() + "/err.txt";
+  Result r = s.iossim({"launch", "--stderr=" + file, s.udid(), IossimSession::kProbeId},
+                      {"IOSSIM_CHILD_PROBE_EXIT_STATUS=" + said});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  const auto quote = r.err.find("its last stderr line: ");
+  ASSERT_NE(quote, std::string::npos) << r.err;
+  // The line's last 4 KiB, of which what a person reads.
+  EXPECT_LE(r.err.size() - quote, 400u) << r.err;
+  EXPECT_NE(r.err.find("xxx [... "), std::string::npos) << r.err;
+
+  const std::string fifo = s.work() + "/err.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string read;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    read = readFile(fifo);  // to the end: until the last writer has closed it
+    done = true;
+  });
+  r = s.iossim({"launch", "--stderr=" + fifo, s.udid(), IossimSession::kProbeId},
+               {"IOSSIM_CHILD_PROBE_EXIT_STATUS=3"});
+  // iossim and its app have ended; a writer of our own, opened and closed, ends a reader that
+  // found none, so this wait too ends.
+  EXPECT_TRUE(IossimSession::waitUntil([&] {
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) close(writer);
+    return done.load();
+  }));
+  reader.join();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("exited with status 3"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("its last stderr line"), std::string::npos) << r.err;
+  EXPECT_EQ(read, "probe: exiting with status 3 as asked\n");
+
+  if (geteuid() != 0) GTEST_SKIP() << "mknod needs root";
+  const std::string zero = s.work() + "/zero";
+  ASSERT_EQ(mknod(zero.c_str(), S_IFCHR | 0600, makedev(1, 5)), 0);
+  r = s.iossim({"launch", "--stderr=" + zero, s.udid(), IossimSession::kProbeId},
+               {"IOSSIM_CHILD_PROBE_EXIT_STATUS=3"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("exited with status 3"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("its last stderr line"), std::string::npos) << r.err;
+}
+
 // Any process started for the device `udid`, alive now (the gated child before its exec
 // included: it carries the app's environment from its start).
 std::vector<int> appsOf(const std::string& udid) {
@@ -403,8 +459,7 @@ TEST(DeviceArgument, AValueIsAValueWhateverTheDeviceIsCalled) {
   s.bootProbe({"--device-file", file});
   Result r = s.iossim({"rotate", "landscape-left"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(
-      IossimSession::waitUntil([&] { return s.status()["orientation"] == "landscape-left"; }));
+  EXPECT_EQ(s.status()["orientation"], "landscape-left");
   // Named as DEVICE, it still is one.
   EXPECT_EQ(s.iossim({"rotate", "landscape-left", "portrait"}).exitCode, 0);
   EXPECT_EQ(s.iossim({"status", "landscape-left"}).exitCode, 0);

@@ -3,13 +3,16 @@
 // process. Which request applies in which state, and the display link's grid, are tested in
 // process (tests/sim/device_test.cpp).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <unistd.h>
 
 #include "iossim_session.h"
 
@@ -82,9 +85,7 @@ TEST(Lifecycle, TerminateEndsTheAppAndLaunchStartsItAgainAsTheDeviceIsNow) {
   s.bootProbe();
   const int firstPid = s.status()["pid"].get<int>();
   ASSERT_EQ(s.iossim({"ui", "appearance", "dark"}).exitCode, 0);
-  ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);
-  ASSERT_TRUE(
-      IossimSession::waitUntil([&] { return s.status()["orientation"] == "landscape-left"; }));
+  ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);  // returns once it is over
 
   size_t seen = s.callbacks().size();
   Result r = s.iossim({"terminate", s.udid(), IossimSession::kProbeId});
@@ -137,7 +138,7 @@ TEST(Lifecycle, ShutdownLeavesNoProcessAndNoDevice) {
   EXPECT_FALSE(std::filesystem::exists(s.state().appRecord()));
   r = s.iossim({"status"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "iossim: No devices are booted.\n");
+  EXPECT_EQ(r.err, IossimSession::kNoneBooted);
   r = s.iossim({"status", s.udid()});
   EXPECT_EQ(r.err, "iossim: Unable to lookup in current state: Shutdown\n");
   // simctl's second shutdown, which its clients take as done.
@@ -195,6 +196,50 @@ TEST(Lifecycle, ARecordLostOrTamperedWithSignalsNobodyAndStillReachesTheApp) {
     EXPECT_FALSE(processAlive(pid)) << "asked through its socket, the app ended";
     EXPECT_TRUE(processAlive(getpid()));
   }
+}
+
+// A process started for the device (its environment names it, as `iossim spawn` gives one) that
+// leads a process group of its own making is not the app iossim launched: a record naming it,
+// with its start time and executable, gets neither it nor its group signalled.
+TEST(Lifecycle, ARecordNamingAGroupIossimDidNotMakeSignalsNobody) {
+  IossimSession s;
+  s.bootProbe();
+  const int app = s.status()["pid"].get<int>();
+  const std::string memberFile = s.work() + "/member";
+  // A group of two: its leader execs sleep, its member sleeps too.
+  const std::string script = "sleep 60 & echo $! > '" + memberFile + "'; exec sleep 60";
+  const std::string udidEntry = "SIMULATOR_UDID=" + s.udid();
+  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                  const_cast<char*>(script.c_str()), nullptr};
+  char* envp[] = {const_cast<char*>(udidEntry.c_str()), nullptr};
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  pid_t leader = -1;
+  ASSERT_EQ(posix_spawn(&leader, "/bin/sh", nullptr, &attr, argv, envp), 0);
+  posix_spawnattr_destroy(&attr);
+  int member = -1;
+  EXPECT_TRUE(IossimSession::waitUntil([&] {
+    const std::string text = test_support::readFile(memberFile);
+    if (!text.empty() && text.back() == '\n') member = std::stoi(text);
+    std::error_code ec;
+    return member > 0 && std::filesystem::read_symlink("/proc/" + std::to_string(leader) + "/exe",
+                                                       ec) == "/usr/bin/sleep";
+  }));
+  std::ofstream(s.state().appRecord()) << nlohmann::json{{"bundle_id", IossimSession::kProbeId},
+                                                         {"pid", leader},
+                                                         {"start_ticks", startTicks(leader)},
+                                                         {"executable", "/usr/bin/sleep"},
+                                                         {"stdout", ""},
+                                                         {"stderr", ""}}
+                                              .dump();
+  Result r = s.iossim({"shutdown", s.udid()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(processAlive(app)) << "asked through its socket, the app ended";
+  EXPECT_TRUE(processAlive(leader));
+  EXPECT_TRUE(member > 0 && processAlive(member));
+  kill(-leader, SIGKILL);
+  waitpid(leader, nullptr, 0);
 }
 
 }  // namespace

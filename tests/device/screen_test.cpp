@@ -63,21 +63,12 @@ void expectProbeScreen(const Image& shot, int width, int height, Rgba background
   EXPECT_EQ(maxY, y + 99);
 }
 
-bool transitionDone(const IossimSession& s, const char* orientation) {
-  nlohmann::json st = s.status();
-  return st["orientation"] == orientation && st["transitioning"] == false;
-}
-
-// The transition's end changes the screen; the probe's frame of it follows at a refresh, and
-// the probe says so once it is presented.
-bool waitForPresented(const IossimSession& s, int width, int height) {
-  const std::string line = "presented " + std::to_string(width) + "x" + std::to_string(height);
-  return IossimSession::waitUntil([&] {
-    Lines console = s.console();
-    auto last = std::find_if(console.rbegin(), console.rend(),
-                             [](const std::string& l) { return l.rfind("presented ", 0) == 0; });
-    return last != console.rend() && *last == line;
-  });
+// The size the probe last said it presented.
+std::string lastPresented(const IossimSession& s) {
+  Lines console = s.console();
+  auto last = std::find_if(console.rbegin(), console.rend(),
+                           [](const std::string& l) { return l.rfind("presented ", 0) == 0; });
+  return last == console.rend() ? "" : *last;
 }
 
 void PrintTo(const DeviceFigures& d, std::ostream* os) { *os << d.name; }
@@ -101,26 +92,29 @@ TEST_P(EveryDevice, ShowsTheProbeInBothOrientations) {
 
   // That the turn is reported only as its transition completes, and nothing changes before, is
   // the device's own (Device.RotationIsReportedOnlyWhenItsTransitionCompletes, on a manual
-  // clock); here, iossim's rotate turns the screen of the booted app and its frame follows.
+  // clock); here, iossim's rotate turns the screen of the booted app and returns once the turn
+  // is over and the app's frame of the new shape is presented: what follows sees it at once.
   const std::string landscape = std::to_string(d.heightPt) + "x" + std::to_string(d.widthPt);
   ASSERT_EQ(s.iossim({"rotate", "landscape-left"}).exitCode, 0);
   Lines calls = s.callbacks();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "viewWillTransitionToSize " + landscape),
             calls.end());
-  ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "landscape-left"); }));
+  EXPECT_EQ(calls.back(), "viewDidTransitionToSize " + landscape);
   st = s.status();
+  EXPECT_EQ(st["orientation"], "landscape-left");
+  EXPECT_EQ(st["transitioning"], false);
   EXPECT_EQ(st["width_px"], h);
   EXPECT_EQ(st["height_px"], w);
-  EXPECT_EQ(s.callbacks().back(), "viewDidTransitionToSize " + landscape);
-  ASSERT_TRUE(waitForPresented(s, h, w));
+  EXPECT_EQ(lastPresented(s), "presented " + std::to_string(h) + "x" + std::to_string(w));
   expectProbeScreen(s.screenshot(), h, w, kWhite, d.landscape.left * d.scale,
                     d.landscape.top * d.scale);
 
   // And back.
   ASSERT_EQ(s.iossim({"rotate", "portrait"}).exitCode, 0);
-  ASSERT_TRUE(IossimSession::waitUntil([&] { return transitionDone(s, "portrait"); }));
   EXPECT_EQ(s.callbacks().back(), "viewDidTransitionToSize " + std::to_string(d.widthPt) + "x" +
                                       std::to_string(d.heightPt));
+  expectProbeScreen(s.screenshot(), w, h, kWhite, d.portrait.left * d.scale,
+                    d.portrait.top * d.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryDevice, ::testing::ValuesIn(kDevices), [](const auto& info) {
@@ -156,10 +150,36 @@ TEST(Screen, AppearanceSwitchesAreTraitChanges) {
   const Lines calls = s.callbacks();
   ASSERT_EQ(calls.size(), seen + 1);
   EXPECT_EQ(calls.back(), "traitCollectionDidChange dark");
-  ASSERT_TRUE(IossimSession::waitUntil([&] { return s.status()["frames"] > before; }));
+  // Returned once the frame in the new appearance was presented: the screenshot shows it.
+  EXPECT_GT(s.status()["frames"].get<long>(), before);
   EXPECT_EQ(s.iossim({"ui", "appearance"}).out, "dark\n");
   EXPECT_EQ(s.status()["appearance"], "dark");
   expectProbeScreen(s.screenshot(), 1170, 2532, kBlack, 0, 47 * 3);
+}
+
+// --no-wait returns as the turn or the switch is made, as a script that polls for itself
+// wants; what it started still completes. At the home screen the record's change is all there
+// is, and rotate and ui appearance return at once.
+TEST(Screen, NoWaitReturnsAsTheChangeStarts) {
+  IossimSession s;
+  s.bootProbe();
+  ASSERT_EQ(s.iossim({"rotate", "--no-wait", "landscape-right"}).exitCode, 0);
+  ASSERT_EQ(s.iossim({"ui", "appearance", "dark", "--no-wait"}).exitCode, 0);
+  s.waitForStatus([](const nlohmann::json& st) {
+    return st["orientation"] == "landscape-right" && st["transitioning"] == false &&
+           st["appearance"] == "dark";
+  });
+  // And the waiting forms at home.
+  ASSERT_EQ(s.iossim({"terminate", s.udid(), IossimSession::kProbeId}).exitCode, 0);
+  ASSERT_EQ(s.iossim({"rotate", "portrait"}).exitCode, 0);
+  ASSERT_EQ(s.iossim({"ui", "appearance", "light"}).exitCode, 0);
+  const nlohmann::json st = s.status();
+  EXPECT_EQ(st["state"], "not running");
+  EXPECT_EQ(st["orientation"], "portrait");
+  EXPECT_EQ(st["appearance"], "light");
+  const Image home = s.screenshot();
+  EXPECT_EQ(home.width, 1170);
+  EXPECT_EQ(home.height, 2532);
 }
 
 TEST(Screen, EveryWayOfNamingTheDeviceTakesTheSameScreenshot) {

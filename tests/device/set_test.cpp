@@ -497,8 +497,8 @@ TEST_F(DeviceSet, AnUnknownDeviceIsInvalid) {
     SCOPED_TRACE(args[0] + " " + args[1]);
     Result r = iossim(args);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, args[1] == "booted" ? "iossim: No devices are booted.\n"
-                                          : "iossim: Invalid device: " + args[1] + "\n");
+    EXPECT_EQ(r.err, args[1] == "booted" ? test_support::IossimSession::kNoneBooted
+                                         : "iossim: Invalid device: " + args[1] + "\n");
   }
   // Of several, the others are done all the same.
   const std::string udid = create("x");

@@ -14,13 +14,15 @@ TEST(Appearance, SwitchChangesBackgroundAndTextOnTheNextFrame) {
   s.boot();
   EXPECT_EQ(screenIs(s, iphone14Box(false), kLight), "");
 
+  // ui appearance returns once the frame in the new appearance is presented.
   int frames = s.frames();
   s.run({"ui", "appearance", "dark"});
-  frames = s.waitForFrameAfter(frames);
+  EXPECT_GT(s.frames(), frames);
   EXPECT_EQ(screenIs(s, iphone14Box(false), kDark), "");
 
+  frames = s.frames();
   s.run({"ui", "appearance", "light"});
-  s.waitForFrameAfter(frames);
+  EXPECT_GT(s.frames(), frames);
   EXPECT_EQ(screenIs(s, iphone14Box(false), kLight), "");
   EXPECT_EQ(s.appStderr(), "");
 }
@@ -48,7 +50,7 @@ TEST_P(ThemeSetting, DecidesTheVariantThroughASwitch) {
 
   const int frames = s.frames();
   s.run({"ui", "appearance", c.switchTo});
-  s.waitForFrameAfter(frames);  // every trait change redraws, forced or not
+  EXPECT_GT(s.frames(), frames);  // every trait change redraws, forced or not
   EXPECT_EQ(screenIs(s, iphone14Box(false), c.after), "");
   EXPECT_EQ(s.appStderr(), "");
 }

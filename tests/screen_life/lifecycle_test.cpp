@@ -109,17 +109,18 @@ TEST(Lifecycle, AnIdleAppDrawsNothing) {
 TEST(Rotation, TheLayoutFollowsEachTurn) {
   HelloSession s;
   s.boot();
+  // rotate returns once the turn is over and its frame presented.
   const int frames = s.frames();
   s.run({"rotate", "landscape-left"});
-  ASSERT_TRUE(s.waitForStatus("orientation", "landscape-left"));
-  s.waitForFrameAfter(frames);
+  EXPECT_EQ(s.status().value("orientation", ""), "landscape-left");
+  EXPECT_GT(s.frames(), frames);
   // 12 units inside the landscape safe area's top-left corner, never centred.
   EXPECT_EQ(screenIs(s, iphone14Box(true), kLight), "");
 
   const int landscapeFrames = s.frames();
   s.run({"rotate", "portrait"});
-  ASSERT_TRUE(s.waitForStatus("orientation", "portrait"));
-  s.waitForFrameAfter(landscapeFrames);
+  EXPECT_EQ(s.status().value("orientation", ""), "portrait");
+  EXPECT_GT(s.frames(), landscapeFrames);
   EXPECT_EQ(screenIs(s, iphone14Box(false), kLight), "");
 }
 

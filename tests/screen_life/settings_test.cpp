@@ -69,9 +69,7 @@ TEST(Fonts, AnUnreadableFontIsReportedForEachStyleAndThemeAndTheGreetingStillDra
     }
   };
   expectThemes(2);
-  const int frames = s.frames();
-  s.run({"ui", "appearance", "dark"});
-  s.waitForFrameAfter(frames);
+  s.run({"ui", "appearance", "dark"});  // returns once the dark frame is presented
   EXPECT_EQ(screenIs(s, iphone14Box(false), kDark), "");
   expectThemes(3);
 }
@@ -115,7 +113,6 @@ TEST(Sandbox, AWholeSessionLeavesTheContainerAsItWas) {
   const auto before = snapshot(container);
   for (const char* appearance : {"dark", "light"}) s.run({"ui", "appearance", appearance});
   s.run({"rotate", "landscape-left"});
-  s.waitForStatus("orientation", "landscape-left");
   s.run({"home"});
   s.run({"launch"});
   s.run({"touch", "100", "100"});

@@ -45,6 +45,10 @@ class IossimSession {
   static std::string probeBundle();
   static std::string probePath();
   static constexpr const char* kProbeId = "org.sprig.probe";
+  // iossim's whole stderr when a command names `booted` and none is.
+  static constexpr const char* kNoneBooted =
+      "iossim: No devices are booted. `iossim boot DEVICE` boots one; `iossim list devices` "
+      "lists them.\n";
 
   // Runs iossim with `args`; `env` adds NAME=value entries to the test's own environment.
   Result iossim(const std::vector<std::string>& args,

@@ -586,7 +586,7 @@ TEST_F(WindowTest, RunWithAWindowStaysUntilTheWindowIsClosed) {
       << r.out;
   EXPECT_EQ(test_support::readPng(png).width, kPixelsWide);
   // Shut down on the way out: nothing is booted any more.
-  EXPECT_EQ(s_.iossim({"status"}).err, "iossim: No devices are booted.\n");
+  EXPECT_EQ(s_.iossim({"status"}).err, IossimSession::kNoneBooted);
 }
 
 TEST_F(FullSizeWindowTest, TheSystemDrawsItsBarsAndCornersOverTheAppsPixelsUntouched) {
@@ -597,10 +597,7 @@ TEST_F(FullSizeWindowTest, TheSystemDrawsItsBarsAndCornersOverTheAppsPixelsUntou
     for (const bool landscape : {false, true}) {
       SCOPED_TRACE(landscape ? "landscape" : "portrait");
       if (landscape) {
-        ASSERT_EQ(iossim({"rotate", "landscape-left"}).exitCode, 0);
-        statusWhen([](const auto& j) {
-          return j["orientation"] == "landscape-left" && j["transitioning"] == false;
-        });
+        ASSERT_EQ(iossim({"rotate", "landscape-left"}).exitCode, 0);  // returns once it is over
       }
       const int width = landscape ? kPixelsHigh : kPixelsWide;
       const int height = landscape ? kPixelsWide : kPixelsHigh;
@@ -693,7 +690,7 @@ TEST(WindowOptions, BadOnesAreRefusedAndNothingIsBooted) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(r.err.rfind("iossim: ", 0), 0u) << r.err;
-    EXPECT_EQ(s.iossim({"status"}).err, "iossim: No devices are booted.\n");
+    EXPECT_EQ(s.iossim({"status"}).err, IossimSession::kNoneBooted);
   }
 }
 

@@ -1,11 +1,15 @@
 #include "arguments.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <sstream>
 
 #include "errors.h"
 #include "sim/device_config.h"
 #include "sim/shortest_number.h"
+#include "suggestions.h"
 
 namespace iossim {
 
@@ -47,7 +51,7 @@ BootOptions takeBootOptions(const std::string& command, std::vector<std::string>
 }
 
 Device findDevice(const DeviceSet& set, const std::string& word) {
-  if (word == "booted" && set.booted().empty()) throw Failure("No devices are booted.");
+  if (word == "booted" && set.booted().empty()) throw Failure(kNoneBooted);
   return set.find(word);
 }
 
@@ -70,11 +74,57 @@ std::string takeDeviceWord(const DeviceSet& set, std::vector<std::string>& args,
   return word;
 }
 
+namespace {
+
+// A word the command reads as an option, not as a value.
+bool looksLikeOption(const std::string& word) {
+  return word.size() > 1 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1]));
+}
+
+}  // namespace
+
+void checkOptions(const std::string& command, const CommandOptions& options,
+                  const std::vector<std::string>& args) {
+  if (options.unchecked) return;
+  std::vector<std::string> spellings;
+  std::istringstream in{std::string(options.spellings)};
+  for (std::string s; in >> s;) spellings.push_back(s);
+  auto takesValue = [&](const std::string& name) {
+    return std::find(spellings.begin(), spellings.end(), name + "=") != spellings.end();
+  };
+  auto isSwitch = [&](const std::string& name) {
+    return std::find(spellings.begin(), spellings.end(), name) != spellings.end();
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& w = args[i];
+    if (w == "--") return;
+    if (!looksLikeOption(w)) {
+      if (options.leadingOnly) return;
+      continue;
+    }
+    const std::string name = w.substr(0, w.find('='));
+    if (takesValue(name)) {
+      if (name == w) ++i;  // its value follows, whatever it looks like
+      continue;
+    }
+    if (isSwitch(name)) continue;  // `--NAME=...` of a switch: the command says it takes none
+    std::vector<std::string> names;
+    for (const std::string& s : spellings)
+      names.push_back(s.back() == '=' ? s.substr(0, s.size() - 1) : s);
+    throw UsageError(command, "unknown option \"" + name + "\"" + didYouMean(name, names));
+  }
+}
+
+void dropEndOfOptions(std::vector<std::string>& args) {
+  auto end = std::find(args.begin(), args.end(), "--");
+  if (end != args.end()) args.erase(end);
+}
+
 bool takeSwitch(const std::string& command, std::vector<std::string>& args,
                 const std::string& name) {
   bool found = false;
   const std::string flag = "--" + name;
-  for (size_t i = 0; i < args.size();) {
+  for (size_t i = 0; i < args.size() && args[i] != "--";) {
     if (args[i] == flag) {
       found = true;
       args.erase(args.begin() + static_cast<long>(i));
@@ -91,7 +141,7 @@ std::optional<std::string> takeOption(const std::string& command, std::vector<st
                                       const std::string& name) {
   std::optional<std::string> value;
   const std::string flag = "--" + name;
-  for (size_t i = 0; i < args.size();) {
+  for (size_t i = 0; i < args.size() && args[i] != "--";) {
     if (args[i] == flag) {
       if (i + 1 == args.size()) throw UsageError(command, flag + " needs a value");
       value = args[i + 1];

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "command_table.h"
 #include "device_set.h"
 
 namespace iossim {
@@ -35,11 +36,22 @@ bool isOrientation(const std::string& word);
 // line is a usage error whether or not a device is booted.
 std::string takeDeviceWord(const DeviceSet& set, std::vector<std::string>& args, size_t maxOthers,
                            const std::function<bool(const std::string&)>& isValue = {});
-// The device `word` names; `booted` with none booted is "No devices are booted.".
+// The device `word` names; `booted` with none booted is kNoneBooted.
 Device findDevice(const DeviceSet& set, const std::string& word);
 
 // Whether `word` reads as a number parseNumber takes.
 bool isNumber(const std::string& word);
+
+// Refuses, as a UsageError naming it (and the closest option the command takes), the first word
+// of `args` that looks like an option and is not one of `options` (command_table.h says which
+// words are options). Run before the command's handler, so that nothing is done on a command
+// line with a mistyped option.
+void checkOptions(const std::string& command, const CommandOptions& options,
+                  const std::vector<std::string>& args);
+
+// Removes the first `--` (the end of the options) from `args`. The take functions below look
+// only before it.
+void dropEndOfOptions(std::vector<std::string>& args);
 
 // Removes `--NAME VALUE` / `--NAME=VALUE` from `args`, returning the value.
 std::optional<std::string> takeOption(const std::string& command, std::vector<std::string>& args,

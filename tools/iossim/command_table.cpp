@@ -24,6 +24,9 @@ constexpr char kRuntime[] = "runtime";
 constexpr char kUnpair[] = "unpair";
 constexpr char kUpgrade[] = "upgrade";
 
+// What a refused command is given is not looked at.
+constexpr CommandOptions kRefused{"", false, true};
+
 // clang-format off
 constexpr CommandEntry kCommands[] = {
     {{"addmedia", "addmedia DEVICE FILE...", "add photos or videos to the device's library",
@@ -44,11 +47,13 @@ constexpr CommandEntry kCommands[] = {
       "and given to every app launched there (without them the record's stay); --arch=X is\n"
       "taken and ignored. Fails with \"Unable to boot device in current state: Booted\" on a\n"
       "booted device.\n"},
-     commands::boot},
+     commands::boot,
+     {"--appearance= --orientation= --window --zoom= --arch="}},
     {{"bootstatus", "bootstatus DEVICE [-b]", "wait until a device has booted",
       "Prints \"Monitoring boot status for NAME (UDID).\", then returns once the device is booted\n"
       "(at most 120 s); -b boots it first.\n"},
-     commands::bootstatus},
+     commands::bootstatus,
+     {"-b -d"}},
     {{"clone", "clone DEVICE NAME", "make a new device with a copy of a device's data",
       "The new device is Shutdown, of the same type and settings; prints its UDID. The device\n"
       "cloned must be Shutdown.\n"},
@@ -61,7 +66,7 @@ constexpr CommandEntry kCommands[] = {
       "`unavailable` deletes the devices whose record is damaged. Booted devices are refused.\n"},
      commands::remove},
     {{"diagnose", "diagnose ...", kUnsupported, ""},
-     apps::unsupported<kDiagnose>},
+     apps::unsupported<kDiagnose>, kRefused},
     {{"erase", "erase DEVICE... | all", "empty a device's data and reset its settings",
       "The device keeps its name, type and UDID. Booted devices are refused.\n"},
      commands::erase},
@@ -78,7 +83,7 @@ constexpr CommandEntry kCommands[] = {
       "folder), TMPDIR, the device's IOSSIM_* settings, and what iossim hands over.\n"},
      commands::getenv},
     {{"icloud_sync", "icloud_sync ...", kUnsupported, ""},
-     apps::unsupported<kIcloudSync>},
+     apps::unsupported<kIcloudSync>, kRefused},
     {{"install", "install DEVICE PATH.app", "install an app bundle on the device",
       "Reads the bundle's Info.plist (XML or binary) for its CFBundleIdentifier and\n"
       "CFBundleExecutable, and copies the bundle into the device's data, in place of an app of\n"
@@ -87,7 +92,7 @@ constexpr CommandEntry kCommands[] = {
       "folders and regular files only.\n"},
      apps::install},
     {{"install_app_data", "install_app_data ...", kUnsupported, ""},
-     apps::unsupported<kInstallAppData>},
+     apps::unsupported<kInstallAppData>, kRefused},
     {{"io", "io [DEVICE] screenshot [--system-bars] [--type=png] FILE.png",
       "save what the screen shows as a PNG",
       "The whole surface in native pixels, as presented (landscape is wider than tall): the\n"
@@ -99,9 +104,10 @@ constexpr CommandEntry kCommands[] = {
       "FIFO or device is written through, an existing file is written over in place (its\n"
       "owner and links kept) once the PNG is complete, a new one appears whole.\n"
       "io recordVideo is not supported here.\n"},
-     commands::io},
+     commands::io,
+     {"--system-bars --type= --mask= --display="}},
     {{"keychain", "keychain ...", kUnsupported, ""},
-     apps::unsupported<kKeychain>},
+     apps::unsupported<kKeychain>, kRefused},
     {{"launch",
       "launch [--console|--console-pty] [--stdout=FILE] [--stderr=FILE] "
       "[--terminate-running-process] DEVICE BUNDLE [ARGS...]",
@@ -114,12 +120,16 @@ constexpr CommandEntry kCommands[] = {
       "and logs/BUNDLE.stderr.log in the device's folder. --console (and --console-pty, the\n"
       "same here) makes them iossim's: iossim stays until the app ends, passing on the signals\n"
       "it gets, and exits with the app's status.\n"},
-     commands::launch},
+     commands::launch,
+     {"--console --console-pty --stdout= --stderr= --terminate-running-process -w "
+      "--wait-for-debugger --arch=",
+      true}},
     {{"list", "list [devices|devicetypes|runtimes|pairs] [SEARCH|available] [-j|--json]",
       "list the devices, device types and runtimes",
       "SEARCH keeps what holds it in its name, identifier, UDID or state (any case);\n"
       "`available` keeps the devices that can be used. -j: the same as JSON.\n"},
-     commands::list},
+     commands::list,
+     {"-j --json -v"}},
     {{"listapps", "listapps DEVICE", "print the installed apps as one JSON object",
       "Keyed by bundle identifier, each as `appinfo` prints it; com.apple.springboard, the\n"
       "home screen, is the one system app.\n"},
@@ -128,21 +138,21 @@ constexpr CommandEntry kCommands[] = {
       "set or clear the device's simulated location", "Degrees, as 37.3349,-122.0090.\n"},
      apps::location},
     {{"logverbose", "logverbose ...", kUnsupported, ""},
-     apps::unsupported<kLogverbose>},
+     apps::unsupported<kLogverbose>, kRefused},
     {{"monitor", "monitor ...", kUnsupported, ""},
-     apps::unsupported<kMonitor>},
+     apps::unsupported<kMonitor>, kRefused},
     {{"openurl", "openurl ...", kUnsupported, ""},
-     apps::unsupported<kOpenurl>},
+     apps::unsupported<kOpenurl>, kRefused},
     {{"pair", "pair ...", kUnsupported, ""},
-     apps::unsupported<kPair>},
+     apps::unsupported<kPair>, kRefused},
     {{"pair_activate", "pair_activate ...", kUnsupported, ""},
-     apps::unsupported<kPairActivate>},
+     apps::unsupported<kPairActivate>, kRefused},
     {{"pbcopy", "pbcopy DEVICE", "copy standard input to the device's pasteboard",
       "At most 16 MiB, kept as given, byte for byte.\n"},
      apps::pbcopy},
     {{"pbpaste", "pbpaste DEVICE", "print the device's pasteboard", ""}, apps::pbpaste},
     {{"pbsync", "pbsync ...", kUnsupported, ""},
-     apps::unsupported<kPbsync>},
+     apps::unsupported<kPbsync>, kRefused},
     {{"privacy", "privacy DEVICE grant|revoke|reset SERVICE [BUNDLE]",
       "grant, revoke or reset an app's access to a service",
       "SERVICE: all, calendar, contacts-limited, contacts, location, location-always,\n"
@@ -150,11 +160,11 @@ constexpr CommandEntry kCommands[] = {
       "needed for grant and revoke; reset without one resets every app.\n"},
      apps::privacy},
     {{"push", "push ...", kUnsupported, ""},
-     apps::unsupported<kPush>},
+     apps::unsupported<kPush>, kRefused},
     {{"rename", "rename DEVICE NAME", "rename a device", ""},
      commands::rename},
     {{"runtime", "runtime ...", kUnsupported, ""},
-     apps::unsupported<kRuntime>},
+     apps::unsupported<kRuntime>, kRefused},
     {{"shutdown", "shutdown DEVICE|all", "end a device's app and shut the device down",
       "The app is told it will terminate (SIGTERM), and killed after 2 s. Fails with \"Unable to\n"
       "shutdown device in current state: Shutdown\" on a device that is not booted; `all` shuts\n"
@@ -164,27 +174,31 @@ constexpr CommandEntry kCommands[] = {
       "run a program with the environment of the device's apps",
       "PATH is found on PATH when it has no '/'. Its stdin, stdout and stderr are iossim's, the\n"
       "signals iossim gets are passed on, and its exit status is iossim's.\n"},
-     commands::spawn},
+     commands::spawn,
+     {"-s --standalone -w --wait-for-debugger -a= --arch=", true}},
     {{"status_bar", "status_bar ...", kUnsupported, ""},
-     apps::unsupported<kStatusBar>},
+     apps::unsupported<kStatusBar>, kRefused},
     {{"terminate", "terminate DEVICE BUNDLE", "end a running app",
       "willTerminate, then the system ends the process (SIGTERM, SIGKILL after 2 s); the\n"
       "device stays booted, at its home screen.\n"},
      commands::terminate},
     {{"ui",
-      "ui [DEVICE] appearance [dark|light] | content_size [SIZE|increment|decrement] | "
-      "increase_contrast [enabled|disabled]",
+      "ui [DEVICE] appearance [dark|light] [--no-wait] | "
+      "content_size [SIZE|increment|decrement] | increase_contrast [enabled|disabled]",
       "print or change the system's appearance and accessibility settings",
       "Without a value prints the setting in force; with one changes it. The appearance is kept\n"
       "in the device's record for every app launched later, and is a trait change for the\n"
-      "running app; content_size and increase_contrast are kept in the record.\n"},
-     commands::ui},
+      "running app, and the command returns once the app has presented a frame in it (at most\n"
+      "5 s; --no-wait returns as the switch is made); content_size and increase_contrast are\n"
+      "kept in the record.\n"},
+     commands::ui,
+     {"--no-wait"}},
     {{"uninstall", "uninstall DEVICE BUNDLE", "remove an app and its data container", ""},
      apps::uninstall},
     {{"unpair", "unpair ...", kUnsupported, ""},
-     apps::unsupported<kUnpair>},
+     apps::unsupported<kUnpair>, kRefused},
     {{"upgrade", "upgrade ...", kUnsupported, ""},
-     apps::unsupported<kUpgrade>},
+     apps::unsupported<kUpgrade>, kRefused},
     // iossim's own commands.
     {{"run",
       "run [--device TYPE] [boot options] [--stdout FILE] [--stderr FILE] [APP.app] "
@@ -195,17 +209,21 @@ constexpr CommandEntry kCommands[] = {
       "project's hello.app. Shuts the device down also when a step fails. With --window it\n"
       "prints the screenshot's path, then stays, showing the app's console, until the window\n"
       "is closed (or iossim is interrupted), and shuts the device down.\n"},
-     commands::run},
+     commands::run,
+     {"--device= --appearance= --orientation= --window --zoom= --arch= --stdout= "
+      "--stderr= --screenshot="}},
     {{"status", "status [DEVICE]", "print the device's state as one JSON object",
       "Fields: device (its type), pid, state (active, inactive, background, not running),\n"
       "appearance, orientation, frames, first_frame_ms, cpu_ms, screen_updates and more; at the\n"
       "home screen the first five, state \"not running\" and no pid.\n"},
      commands::status},
-    {{"rotate", "rotate [DEVICE] portrait|landscape-left|landscape-right",
+    {{"rotate", "rotate [DEVICE] [--no-wait] portrait|landscape-left|landscape-right",
       "rotate the device",
-      "Kept in the device's record; a running app gets a 0.3 s size transition (the command\n"
-      "returns as it starts).\n"},
-     commands::rotate},
+      "Kept in the device's record; a running app gets a 0.3 s size transition, and the command\n"
+      "returns once it is over and the app has drawn a frame of the new shape (a screenshot\n"
+      "then has it), at most 5 s; --no-wait returns as the transition starts.\n"},
+     commands::rotate,
+     {"--no-wait"}},
     {{"home", "home [DEVICE]",
       "press the home button: the app resigns active, then goes to the background",
       "`iossim launch DEVICE BUNDLE` brings it back.\n"},
@@ -217,7 +235,8 @@ constexpr CommandEntry kCommands[] = {
      commands::activate},
     {{"touch", "touch [DEVICE] X Y [--hold MS]", "tap at X,Y (points)",
       "The finger stays down MS milliseconds (default 50).\n"},
-     commands::touch},
+     commands::touch,
+     {"--hold="}},
     {{"drag", "drag [DEVICE] X1 Y1 X2 Y2", "drag one finger from X1,Y1 to X2,Y2 (points)", ""},
      commands::drag},
     {{"multitouch", "multitouch [DEVICE] N", "put N fingers down and lift them at once",

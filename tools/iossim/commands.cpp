@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include "app_bundle.h"
@@ -59,6 +61,7 @@ struct OnDevice {
 
 OnDevice onDevice(std::vector<std::string> args, size_t maxOthers,
                   const std::function<bool(const std::string&)>& isValue = {}) {
+  dropEndOfOptions(args);
   DeviceSet set = DeviceSet::open();
   std::string word = takeDeviceWord(set, args, maxOthers, isValue);
   return {std::move(set), std::move(word), std::move(args)};
@@ -101,6 +104,32 @@ void saveScreenshot(const Device& d, const std::string& file, bool systemBars = 
     throw Failure(e.what());
   }
   writePng(file, frame);
+}
+
+// How long rotate and ui appearance wait for the screen to show what they did: the 0.3 s
+// transition and a frame or two, with room for a loaded machine.
+constexpr auto kShownWithin = 5s;
+
+// Returns once the running app's status says `shown`, polling it; at once when no app runs (the
+// record's change is all there is). A Failure after kShownWithin names `what` it waited for.
+void awaitShown(const Device& d, const std::string& what,
+                const std::function<bool(const sim::DeviceStatus&)>& shown) {
+  const auto until = std::chrono::steady_clock::now() + kShownWithin;
+  for (;;) {
+    const auto answer = askApp(d, command::Status{});
+    if (!answer || shown(std::get<sim::DeviceStatus>(*answer))) return;
+    if (std::chrono::steady_clock::now() >= until)
+      throw Failure("the app on " + d.label() + " did not show " + what + " within " +
+                    std::to_string(kShownWithin.count()) + " s");
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+// Whether the app has presented a frame since the moment `since` (none: nothing to wait for).
+// In the background it presents none, and what it shows comes back with its next frame.
+bool presentedSince(const sim::DeviceStatus& s, const std::optional<std::int64_t>& since) {
+  if (s.state == sim::AppState::Background || !since) return true;
+  return s.lastPresentNs && *s.lastPresentNs > *since;
 }
 
 // home, resign, activate: one word to the app.
@@ -174,6 +203,7 @@ int runCommand(const std::vector<std::string>& given) {
     std::fputs(commandHelp(known->help()).c_str(), stdout);
     return 0;
   }
+  checkOptions(command, known->options(), args);
   return known->run(args);
 }
 
@@ -182,8 +212,7 @@ namespace commands {
 int boot(const std::vector<std::string>& words) {
   std::vector<std::string> args = words;
   const BootOptions options = takeBootOptions("boot", args);
-  for (const std::string& a : args)
-    if (a.rfind("--", 0) == 0) throw UsageError("boot", "unknown option " + a);
+  dropEndOfOptions(args);
   if (args.empty()) throw UsageError("boot", "missing DEVICE");
   expectArgs("boot", args, 1);
   Device d = findDevice(DeviceSet::open(), args[0]);
@@ -247,6 +276,10 @@ int launch(const std::vector<std::string>& words) {
   size_t i = 0;
   for (; i < words.size() && words[i].rfind("-", 0) == 0; ++i) {
     const std::string& w = words[i];
+    if (w == "--") {
+      ++i;
+      break;
+    }
     auto valueOf = [&](const std::string& name) {
       std::string v;
       if (w == name) {
@@ -318,6 +351,10 @@ int spawn(const std::vector<std::string>& words) {
   size_t i = 0;
   for (; i < words.size() && words[i].rfind("-", 0) == 0; ++i) {
     const std::string& w = words[i];
+    if (w == "--") {
+      ++i;
+      break;
+    }
     if (w == "-s" || w == "--standalone" || w == "-w" || w == "--wait-for-debugger" ||
         w.rfind("--arch=", 0) == 0)
       continue;  // all the same here
@@ -389,8 +426,7 @@ int run(const std::vector<std::string>& words) {
   LaunchOptions launch;
   launch.stdoutPath = takeOption("run", args, "stdout");
   launch.stderrPath = takeOption("run", args, "stderr");
-  for (const std::string& a : args)
-    if (a.rfind("--", 0) == 0) throw UsageError("run", "unknown option " + a);
+  dropEndOfOptions(args);
   if (args.size() > 1) throw UsageError("run", "more than one APP: " + args[0] + " and " + args[1]);
   if (!screenshot || screenshot->empty())
     throw UsageError("run", "run needs --screenshot FILE.png");
@@ -443,7 +479,9 @@ int run(const std::vector<std::string>& words) {
 }
 
 int ui(const std::vector<std::string>& words) {
-  OnDevice on = onDevice(words, 2, [](const std::string& w) {
+  std::vector<std::string> rest = words;
+  const bool wait = !takeSwitch("ui", rest, "no-wait");
+  OnDevice on = onDevice(rest, 2, [](const std::string& w) {
     return w == "appearance" || apps::isUiSetting(w);
   });
   if (on.args.empty()) throw UsageError("ui", "missing arguments");
@@ -469,12 +507,19 @@ int ui(const std::vector<std::string>& words) {
   Device d = on.device();
   // Kept for every app launched later, then told to the one running now.
   d.update([&](DeviceRecord& r) { r.appearance = mode; });
-  askApp(d, command::SetAppearance{mode == "dark"});
+  const bool dark = mode == "dark";
+  if (askApp(d, command::SetAppearance{dark}) && wait) {
+    awaitShown(d, "a frame in the " + mode + " appearance", [&](const sim::DeviceStatus& s) {
+      return s.dark == dark && presentedSince(s, s.lastTraitChangeNs);
+    });
+  }
   return 0;
 }
 
 int rotate(const std::vector<std::string>& words) {
-  OnDevice on = onDevice(words, 1, isOrientation);
+  std::vector<std::string> rest = words;
+  const bool wait = !takeSwitch("rotate", rest, "no-wait");
+  OnDevice on = onDevice(rest, 1, isOrientation);
   expectArgs("rotate", on.args, 1);
   const std::string orientation = on.args[0];
   if (!isOrientation(orientation))
@@ -483,7 +528,15 @@ int rotate(const std::vector<std::string>& words) {
                          orientation + "\"");
   Device d = on.device();
   d.update([&](DeviceRecord& r) { r.orientation = orientation; });
-  askApp(d, command::Rotate{*sim::parseOrientation(orientation)});
+  const sim::DeviceOrientation to = *sim::parseOrientation(orientation);
+  if (askApp(d, command::Rotate{to}) && wait) {
+    // Over when the screen has its new shape and the app has drawn a frame of it.
+    awaitShown(d, "the end of the rotation to " + orientation + " and a frame of it",
+               [&](const sim::DeviceStatus& s) {
+                 return !s.transitioning && s.orientation == to &&
+                        presentedSince(s, s.lastTransitionEndNs);
+               });
+  }
   return 0;
 }
 
@@ -531,21 +584,12 @@ int multitouch(const std::vector<std::string>& words) {
 
 int io(const std::vector<std::string>& words) {
   // The screenshot's options are taken out before the device's name is sought.
-  std::vector<std::string> rest;
-  bool systemBars = false;
-  for (const std::string& w : words) {
-    if (w == "--system-bars") {
-      systemBars = true;
-    } else if (w.rfind("--system-bars=", 0) == 0) {
-      throw UsageError("io", "--system-bars takes no value");
-    } else if (w.rfind("--type=", 0) == 0) {
-      if (w != "--type=png") throw UsageError("io", "the screenshot's type is png, not " + w.substr(7));
-    } else if (w.rfind("--mask=", 0) == 0 || w.rfind("--display=", 0) == 0) {
-      // One display, no mask: the whole screen.
-    } else {
-      rest.push_back(w);
-    }
-  }
+  std::vector<std::string> rest = words;
+  const bool systemBars = takeSwitch("io", rest, "system-bars");
+  if (auto type = takeOption("io", rest, "type"); type && *type != "png")
+    throw UsageError("io", "the screenshot's type is png, not " + *type);
+  takeOption("io", rest, "mask");  // one display, no mask: the whole screen
+  takeOption("io", rest, "display");
   OnDevice on = onDevice(rest, 2, [](const std::string& w) {
     return w == "screenshot" || w == "recordVideo" || w == "enumerate";
   });

@@ -23,6 +23,7 @@
 #include "errors.h"
 #include "sim/device_config.h"
 #include "simctl_names.h"
+#include "terminal_text.h"
 #include "x_display.h"
 
 extern char** environ;
@@ -55,6 +56,7 @@ std::optional<AppRecord> readAppRecord(const Device& device) {
     r.pid = j.at("pid").get<int>();
     r.startTicks = j.at("start_ticks").get<unsigned long long>();
     r.executable = j.at("executable").get<std::string>();
+    r.launchId = j.at("launch_id").get<std::string>();
     r.stdoutPath = j.at("stdout").get<std::string>();
     r.stderrPath = j.at("stderr").get<std::string>();
     return r;
@@ -66,7 +68,8 @@ std::optional<AppRecord> readAppRecord(const Device& device) {
 void writeAppRecord(const Device& device, const AppRecord& r) {
   const nlohmann::json j = {{"bundle_id", r.bundleId},   {"pid", r.pid},
                             {"start_ticks", r.startTicks}, {"executable", r.executable},
-                            {"stdout", r.stdoutPath},    {"stderr", r.stderrPath}};
+                            {"launch_id", r.launchId},   {"stdout", r.stdoutPath},
+                            {"stderr", r.stderrPath}};
   device.folder().writeFile(Device::kApp, j.dump(2) + "\n");
 }
 
@@ -75,24 +78,32 @@ bool sameExecutable(int pid, const std::string& executable) {
   return exe == executable || exe == executable + " (deleted)";
 }
 
-// Whether the process was started for `udid`: its environment (as exec gave it) names it.
-bool startedFor(int pid, const std::string& udid) {
+// Whether the process is the launch `r` on the device `udid`: its environment (as exec gave it)
+// names both. Any process started for the device (`iossim spawn`) has the UDID; only the
+// launched app (and what it starts) has the launch's random id.
+bool isLaunch(const AppRecord& r, const std::string& udid) {
+  if (r.launchId.empty()) return false;
+  const int pid = r.pid;
   UniqueFd fd(open(("/proc/" + std::to_string(pid) + "/environ").c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) return false;
   std::string env(1, '\0');
   char buffer[65536];
   for (ssize_t n; env.size() < (1u << 20) && (n = read(fd.get(), buffer, sizeof buffer)) > 0;)
     env.append(buffer, static_cast<std::size_t>(n));
-  return env.find(std::string(1, '\0') + "SIMULATOR_UDID=" + udid + '\0') != std::string::npos;
+  const auto has = [&](const std::string& entry) {
+    return env.find('\0' + entry + '\0') != std::string::npos;
+  };
+  return has("SIMULATOR_UDID=" + udid) &&
+         has(std::string(kLaunchIdVariable) + "=" + r.launchId);
 }
 
 // The recorded process is the app iossim started: a pid above 1, the start time recorded, the
-// executable recorded, and the environment of this device.
+// executable recorded, and the environment of this device and launch.
 bool isProven(const Device& device, const AppRecord& r) {
   if (r.pid <= 1 || !isRunning(r.pid, r.startTicks)) return false;
   // Between its record and its exec the process still runs iossim: a moment, waited out.
   for (auto until = Clock::now() + 200ms;; std::this_thread::sleep_for(1ms)) {
-    if (sameExecutable(r.pid, r.executable)) return startedFor(r.pid, device.udid());
+    if (sameExecutable(r.pid, r.executable)) return isLaunch(r, device.udid());
     if (Clock::now() >= until || !isRunning(r.pid, r.startTicks)) return false;
   }
 }
@@ -216,7 +227,8 @@ std::string lastLineOf(const std::string& path) {
 std::string withLastErrorLine(const AppRecord& r) {
   if (r.stderrPath.empty()) return "";
   const std::string line = lastLineOf(r.stderrPath);
-  return line.empty() ? "" : "; its last stderr line: " + line;
+  // The app's words, shown and not obeyed, and cut so that iossim's own stay readable.
+  return line.empty() ? "" : "; its last stderr line: " + terminalText(line, kQuoteLimit);
 }
 
 long long monotonicNs() {
@@ -420,6 +432,7 @@ int launchApp(Device& device, const std::string& bundleId, const LaunchOptions& 
   AppRecord r;
   r.bundleId = bundleId;
   r.executable = executable;
+  r.launchId = randomHex(16);
   // Opened before the lock is taken: a FIFO's wait for its reader holds no other command up.
   Console console = openConsole(device, bundleId, o, r, deadline);
 
@@ -448,6 +461,7 @@ int launchApp(Device& device, const std::string& bundleId, const LaunchOptions& 
       if (name == sim::launch::kContainer || name == sim::launch::kSocketFd ||
           name == sim::launch::kSpawnNs)
         settings.emplace_back(name, value);
+    settings.emplace_back(kLaunchIdVariable, r.launchId);
 
     AppLaunch launch;
     launch.app = executable;

@@ -36,12 +36,19 @@ struct AppRecord {
   // The process's start time in clock ticks since boot (/proc/PID/stat field 22).
   unsigned long long startTicks = 0;
   std::string executable;  // absolute path
+  // Random, given to this launch's process alone (kLaunchIdVariable in its environment): what
+  // proves a process is the one launched, not another started with the device's environment.
+  std::string launchId;
   std::string stdoutPath;  // where its console goes; empty: iossim's own (launch --console)
   std::string stderrPath;
 };
 
-// The recorded app when it is the process running now (pid above 1, the same start time and
-// executable); nothing when none is recorded, the record is damaged or its process has gone.
+// The variable of an app's environment that holds its launch's AppRecord::launchId.
+inline constexpr char kLaunchIdVariable[] = "IOSSIM_LAUNCH_ID";
+
+// The recorded app when it is the process running now (pid above 1, the same start time,
+// executable and launch id); nothing when none is recorded, the record is damaged or its process
+// has gone.
 std::optional<AppRecord> runningApp(const Device& device);
 
 // The address of the device's control socket for this process: a path through the device

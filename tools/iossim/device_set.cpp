@@ -14,6 +14,7 @@
 
 #include "sim/orientation.h"
 #include "simctl_names.h"
+#include "suggestions.h"
 
 namespace iossim {
 
@@ -320,7 +321,7 @@ std::vector<Device> DeviceSet::booted() const {
 Device DeviceSet::find(const std::string& word) const {
   if (word == "booted") {
     auto up = booted();
-    if (up.empty()) throw Failure("No devices are booted.");
+    if (up.empty()) throw Failure(kNoneBooted);
     return std::move(up.front());
   }
   if (isUdid(word)) {
@@ -328,9 +329,14 @@ Device DeviceSet::find(const std::string& word) const {
     if (auto kind = folder_.kindOf(udid); kind && holdsDevice(folder_, {udid, *kind}))
       return Device(folder_.openFolder(udid), udid);
   }
-  for (Device& d : devices())
+  std::vector<std::string> known = {"booted"};
+  for (Device& d : devices()) {
     if (!d.damaged() && d.record().name == word) return std::move(d);
-  throw Failure("Invalid device: " + word);
+    known.push_back(d.udid());
+    if (!d.damaged()) known.push_back(d.record().name);
+  }
+  // simctl's words first: clients match them.
+  throw Failure("Invalid device: " + word + didYouMean(word, known));
 }
 
 Device DeviceSet::create(const std::string& name, const sim::DeviceType& type) {

@@ -128,6 +128,11 @@ class Device : public DeviceSetNames {
   std::string damage_;
 };
 
+// What `booted` with no device booted fails with: simctl's words first, as clients match them,
+// then how to boot one.
+inline constexpr char kNoneBooted[] =
+    "No devices are booted. `iossim boot DEVICE` boots one; `iossim list devices` lists them.";
+
 class DeviceSet : public DeviceSetNames {
  public:
   // The set at `path`; without one, the --set of the command line (setChosenPath), else
