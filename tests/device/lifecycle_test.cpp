@@ -126,6 +126,17 @@ TEST(Lifecycle, TerminateEndsTheAppAndLaunchStartsItAgainAsTheDeviceIsNow) {
   EXPECT_EQ(std::count(all.begin(), all.end(), "didFinishLaunching"), 2);
 }
 
+// The app still reports the orientation it leaves until its 0.3 s transition ends: an app
+// ended meanwhile leaves the device turned as it was asked to turn.
+TEST(Lifecycle, AnAppEndedMidRotationLeavesTheDeviceTurned) {
+  IossimSession s;
+  s.bootProbe();
+  ASSERT_EQ(s.iossim({"rotate", "--no-wait", "landscape-left"}).exitCode, 0);
+  Result r = s.iossim({"terminate", s.udid(), IossimSession::kProbeId});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(s.status()["orientation"], "landscape-left");
+}
+
 TEST(Lifecycle, ShutdownLeavesNoProcessAndNoDevice) {
   IossimSession s;
   s.bootProbe();
