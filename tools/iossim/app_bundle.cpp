@@ -143,16 +143,12 @@ bool isBundleId(std::string_view word) {
   return true;
 }
 
-AppBundle readAppBundle(const Folder& bundle) {
-  const std::string file = bundle.pathOf(kInfoPlist);
-  std::optional<std::string> bytes = bundle.findFile(kInfoPlist, kMaxInfoPlistBytes);
-  if (!bytes) throw Failure(bundle.path() + " is not an app bundle: it has no " + kInfoPlist);
-
+AppBundle parseInfoPlist(const std::string& bytes, const std::string& file) {
   plist_t parsed = nullptr;
-  const auto size = static_cast<uint32_t>(bytes->size());
-  if (size > 0 && plist_is_binary(bytes->data(), size)) BinaryPlistShape::check(*bytes, file);
+  const auto size = static_cast<uint32_t>(bytes.size());
+  if (size > 0 && plist_is_binary(bytes.data(), size)) BinaryPlistShape::check(bytes, file);
   if (size > 0)
-    plist_from_memory(bytes->data(), size, &parsed);
+    plist_from_memory(bytes.data(), size, &parsed);
   PlistPtr root(parsed);
   if (!root) throw Failure(file + " is not a property list");
   if (plist_get_node_type(root.get()) != PLIST_DICT)
@@ -170,6 +166,20 @@ AppBundle readAppBundle(const Folder& bundle) {
       app.executable == ".." || app.executable.size() > 255)
     throw Failure(file + ": CFBundleExecutable \"" + app.executable +
                   "\" is not a file name in the bundle");
+
+  app.version = requiredString(root.get(), "CFBundleVersion", file);
+  app.name = stringValue(root.get(), "CFBundleName", file).value_or(app.executable);
+  app.displayName = stringValue(root.get(), "CFBundleDisplayName", file).value_or(app.name);
+  app.shortVersion = stringValue(root.get(), "CFBundleShortVersionString", file).value_or("");
+  return app;
+}
+
+AppBundle readAppBundle(const Folder& bundle) {
+  const std::string file = bundle.pathOf(kInfoPlist);
+  std::optional<std::string> bytes = bundle.findFile(kInfoPlist, kMaxInfoPlistBytes);
+  if (!bytes) throw Failure(bundle.path() + " is not an app bundle: it has no " + kInfoPlist);
+  AppBundle app = parseInfoPlist(*bytes, file);
+
   struct stat st {};
   if (fstatat(bundle.fd(), app.executable.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT)
@@ -181,11 +191,6 @@ AppBundle readAppBundle(const Folder& bundle) {
                   " (CFBundleExecutable) is not a regular file");
   if ((st.st_mode & 0111) == 0)
     throw Failure(bundle.pathOf(app.executable) + " (CFBundleExecutable) is not executable");
-
-  app.version = requiredString(root.get(), "CFBundleVersion", file);
-  app.name = stringValue(root.get(), "CFBundleName", file).value_or(app.executable);
-  app.displayName = stringValue(root.get(), "CFBundleDisplayName", file).value_or(app.name);
-  app.shortVersion = stringValue(root.get(), "CFBundleShortVersionString", file).value_or("");
   return app;
 }
 
