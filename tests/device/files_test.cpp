@@ -22,6 +22,7 @@ namespace device_test {
 namespace {
 
 using test_support::IossimSession;
+using test_support::SharedProbeTest;
 using test_support::processAlive;
 using test_support::readFile;
 using test_support::Result;
@@ -136,25 +137,12 @@ const ScreenshotTarget kTargets[] = {
      }},
 };
 
-class Screenshot : public testing::TestWithParam<ScreenshotTarget> {
- protected:
-  static void SetUpTestSuite() {
-    session_ = new IossimSession;
-    session_->bootProbe();
-  }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-  }
-  static IossimSession* session_;
-};
-
-IossimSession* Screenshot::session_ = nullptr;
+class Screenshot : public SharedProbeTest<ScreenshotTarget> {};
 
 TEST_P(Screenshot, WritesWhereItIsToldAndLeavesNothingElse) {
   const ScreenshotTarget& t = GetParam();
   if (t.needsRoot && geteuid() != 0) GTEST_SKIP() << "mknod needs root";
-  const std::string folder = session_->work() + "/" + t.name;
+  const std::string folder = session().work() + "/" + t.name;
   fs::create_directory(folder);
   const std::string argument = t.argument.empty() ? "target" : t.argument;
   const std::string path = argument == "-" ? argument : folder + "/" + argument;
@@ -166,7 +154,7 @@ TEST_P(Screenshot, WritesWhereItIsToldAndLeavesNothingElse) {
   if (fs::is_fifo(folder + "/target")) {
     reader = std::thread([&] { read = readFile(folder + "/target"); });
   }
-  Result r = session_->iossim({"io", "screenshot", path});
+  Result r = session().iossim({"io", "screenshot", path});
   if (reader.joinable()) reader.join();
 
   EXPECT_EQ(r.exitCode, t.exitCode) << r.err;
@@ -179,7 +167,7 @@ TEST_P(Screenshot, WritesWhereItIsToldAndLeavesNothingElse) {
   }
   t.check(folder, r.out, read);
   EXPECT_EQ(leftovers(folder), std::vector<std::string>{});
-  EXPECT_EQ(session_->status()["state"], "active");
+  EXPECT_EQ(session().status()["state"], "active");
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Screenshot, testing::ValuesIn(kTargets),

@@ -18,6 +18,7 @@ namespace device_test {
 namespace {
 
 using test_support::IossimSession;
+using test_support::SharedProbeTest;
 using test_support::Result;
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -101,27 +102,14 @@ const Said kSaid[] = {
      "1 to 4096\n"},
 };
 
-class DeviceWords : public testing::TestWithParam<Said> {
- protected:
-  static void SetUpTestSuite() {
-    session_ = new IossimSession;
-    session_->bootProbe();
-  }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-  }
-  static IossimSession* session_;
-};
-
-IossimSession* DeviceWords::session_ = nullptr;
+class DeviceWords : public SharedProbeTest<Said> {};
 
 TEST_P(DeviceWords, ReachTheTerminalShownNotObeyed) {
   const Said& s = GetParam();
-  FakeDevice device(session_->state().socket(), s.reply);
+  FakeDevice device(session().state().socket(), s.reply);
   std::vector<std::string> command = s.command;
-  if (command.back() == "shot.png") command.back() = session_->work() + "/" + s.name + ".png";
-  Result r = session_->iossim(command);
+  if (command.back() == "shot.png") command.back() = session().work() + "/" + s.name + ".png";
+  Result r = session().iossim(command);
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(r.out, "");
   if (s.cut) {
@@ -136,7 +124,7 @@ TEST_P(DeviceWords, ReachTheTerminalShownNotObeyed) {
         << r.err;
   }
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-  EXPECT_FALSE(fs::exists(session_->work() + "/" + s.name + ".png"));
+  EXPECT_FALSE(fs::exists(session().work() + "/" + s.name + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, DeviceWords, testing::ValuesIn(kSaid),

@@ -21,6 +21,7 @@ namespace device_test {
 namespace {
 
 using test_support::IossimSession;
+using test_support::SharedProbeTest;
 using test_support::readFile;
 using test_support::Result;
 using test_support::runProgram;
@@ -148,25 +149,12 @@ const FileCase kCases[] = {
      }},
 };
 
-class ScreenshotFile : public testing::TestWithParam<FileCase> {
- protected:
-  static void SetUpTestSuite() {
-    session_ = new IossimSession;
-    session_->bootProbe();
-  }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-  }
-  static IossimSession* session_;
-};
-
-IossimSession* ScreenshotFile::session_ = nullptr;
+class ScreenshotFile : public SharedProbeTest<FileCase> {};
 
 TEST_P(ScreenshotFile, IsWrittenAsCpWritesAFile) {
   const FileCase& c = GetParam();
   if (c.needsRoot && geteuid() != 0) GTEST_SKIP() << "needs root to act for another user";
-  const std::string folder = session_->work() + "/" + c.name;
+  const std::string folder = session().work() + "/" + c.name;
   fs::create_directory(folder);
   if (c.make && !c.make(folder)) GTEST_SKIP() << "fs.protected_symlinks is off on this machine";
   const std::string path = folder + "/" + c.path;
@@ -175,7 +163,7 @@ TEST_P(ScreenshotFile, IsWrittenAsCpWritesAFile) {
   const std::string limit = c.fileSizeLimit.empty() ? "unlimited" : c.fileSizeLimit;
   Result r = runProgram({"/bin/sh", "-c", "ulimit -f " + limit + " && exec \"$0\" \"$@\"",
                          IossimSession::iossimPath(), "io", "screenshot", path},
-                        {"IOSSIM_HOME=" + session_->home()}, 60s);
+                        {"IOSSIM_HOME=" + session().home()}, 60s);
   if (c.inError.empty()) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");

@@ -18,6 +18,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <source_location>
 #include <string>
@@ -149,5 +151,21 @@ int count(const std::string& haystack, const std::string& needle);
 
 // A live process, not a zombie (an unreaped exited process runs nothing).
 bool processAlive(int pid);
+
+// A table of cases that share one booted probe, booted once for the suite (a boot costs more
+// than most cases): `class Cases : public SharedProbeTest<Case> {};`, then session() in each.
+template <typename Case>
+class SharedProbeTest : public testing::TestWithParam<Case> {
+ protected:
+  static void SetUpTestSuite() {
+    session_ = std::make_unique<IossimSession>();
+    session_->bootProbe();
+  }
+  static void TearDownTestSuite() { session_.reset(); }
+  static IossimSession& session() { return *session_; }
+
+ private:
+  static inline std::unique_ptr<IossimSession> session_;
+};
 
 }  // namespace test_support

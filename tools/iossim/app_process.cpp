@@ -288,4 +288,29 @@ void stopApp(int pid, unsigned long long startTicks, std::chrono::milliseconds g
     throw Failure("the app (pid " + std::to_string(pid) + ") did not end even after SIGKILL");
 }
 
+namespace {
+volatile std::sig_atomic_t passOn = 0;
+void onSignal(int signal) { passOn = signal; }
+}  // namespace
+
+int waitPassingSignals(int pid) {
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  int status = 0;
+  for (;;) {
+    // Our own child, unreaped: its pid is its own until we wait for it.
+    const pid_t r = waitpid(pid, &status, 0);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) return 1;
+    if (const int signal = passOn) {
+      passOn = 0;
+      kill(pid, signal);
+    }
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
 }  // namespace iossim

@@ -75,4 +75,8 @@ void stopApp(int pid, unsigned long long startTicks,
 // Waits up to `timeout` for the process to end on its own.
 bool waitUntilGone(int pid, unsigned long long startTicks, std::chrono::milliseconds timeout);
 
+// Waits for our own child `pid` to end, passing SIGINT, SIGTERM and SIGHUP sent to iossim on
+// to it meanwhile; returns its exit status as a shell gives it (128 + N after signal N).
+int waitPassingSignals(int pid);
+
 }  // namespace iossim

@@ -17,6 +17,7 @@
 
 #include "app_bundle.h"
 #include "app_commands.h"
+#include "app_process.h"
 #include "arguments.h"
 #include "command_table.h"
 #include "device_lifecycle.h"
@@ -172,9 +173,6 @@ std::string defaultApp() {
                   "APP.app)");
   return app;
 }
-
-volatile std::sig_atomic_t passOn = 0;
-void onSignal(int signal) { passOn = signal; }
 
 }  // namespace
 
@@ -400,22 +398,7 @@ int spawn(const std::vector<std::string>& words) {
     throw Failure("cannot spawn " + words[i + 1] + ": " + std::strerror(childErrno));
   }
   // Signals to iossim are the program's: passed on to it, our own child.
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-  int status = 0;
-  for (;;) {
-    const pid_t r = waitpid(pid, &status, 0);
-    if (r == pid) break;
-    if (r < 0 && errno != EINTR) return 1;
-    if (const int signal = passOn) {
-      passOn = 0;
-      kill(pid, signal);
-    }
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  return waitPassingSignals(pid);
 }
 
 int run(const std::vector<std::string>& words) {

@@ -506,29 +506,8 @@ int launchApp(Device& device, const std::string& bundleId, const LaunchOptions& 
   return r.pid;
 }
 
-namespace {
-
-volatile std::sig_atomic_t passOn = 0;
-void onSignal(int signal) { passOn = signal; }
-
-}  // namespace
-
 int followAttachedApp(Device& device, int pid) {
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-  int status = 0;
-  for (;;) {
-    // Our own child, unreaped: its pid is its own until we wait for it.
-    const pid_t r = waitpid(pid, &status, 0);
-    if (r == pid) break;
-    if (r < 0 && errno != EINTR) return 1;
-    if (const int signal = passOn) {
-      passOn = 0;
-      kill(pid, signal);
-    }
-  }
+  const int status = waitPassingSignals(pid);
   try {
     DeviceLock lock = device.lock();
     if (auto recorded = readAppRecord(device); recorded && recorded->pid == pid)
@@ -537,8 +516,7 @@ int followAttachedApp(Device& device, int pid) {
   } catch (const Failure&) {
     // Cleared by the next command that finds it stale.
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  return status;
 }
 
 void terminateApp(Device& device, const std::string& bundleId) {
