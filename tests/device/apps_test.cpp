@@ -114,6 +114,15 @@ std::string deepNesting(int levels) {
   return handMadeBinaryPlist(objects);
 }
 
+// An array of 255 references to an array of 255 references to one 40000-byte string: 40 KB,
+// and 2.6 GB of strings once each reference is a copy.
+std::string sharedString() {
+  std::string outer = "\xAF\x10\xFF", inner = outer;
+  outer += std::string(255, '\1');
+  inner += std::string(255, '\2');
+  return handMadeBinaryPlist({outer, inner, "\x5F\x11\x9C\x40" + std::string(40000, 'x')});
+}
+
 class Apps : public ::testing::Test {
  protected:
   Result iossim(const Args& args, const std::vector<std::string>& env = {}) const {
@@ -292,6 +301,8 @@ const BadBundle kBadBundles[] = {
      "Info.plist"},
     {"BinarySharingBomb", [](auto& p, auto&) { write(p + "/Info.plist", sharingBomb(40)); },
      "holds more than 65536 values"},
+    {"BinarySharedString", [](auto& p, auto&) { write(p + "/Info.plist", sharedString()); },
+     "holds more than 16777216 bytes of strings and data"},
     {"BinaryDeepNesting", [](auto& p, auto&) { write(p + "/Info.plist", deepNesting(200)); },
      "nests deeper than 64 levels"},
     {"BinaryHoldsItself",

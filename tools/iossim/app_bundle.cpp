@@ -44,19 +44,22 @@ std::string requiredString(plist_t dict, const char* key, const std::string& fil
 
 // libplist (2.2) gives each reference of a binary plist an object of its own and looks for
 // cycles by walking up from every object: a few hundred bytes whose arrays share their items
-// would become gigabytes of copies, and deep nesting costs quadratic time and the stack. So a
-// binary plist is walked here first, each object once, and refused when it would expand to more
-// than kMaxValues values or nest deeper than kMaxDepth (an Info.plist has some hundreds, a few
-// levels deep), when it refers to itself, or when its tables point outside the file.
+// would become gigabytes of copies (as would one long string referred to from a long array), and
+// deep nesting costs quadratic time and the stack. So a binary plist is walked here first, each
+// object once, and refused when it would expand to more than kMaxValues values or kMaxBytes of
+// strings and data, or nest deeper than kMaxDepth (an Info.plist has some hundreds of values, a
+// few KiB, a few levels deep), when it refers to itself, or when its tables or lengths point
+// outside the file.
 class BinaryPlistShape {
  public:
   static constexpr uint64_t kMaxValues = 1 << 16;
+  static constexpr uint64_t kMaxBytes = 16 << 20;
   static constexpr int kMaxDepth = 64;
 
   // Throws Failure naming `file` when the plist in `bytes` is not one libplist may be given.
   static void check(const std::string& bytes, const std::string& file) {
     BinaryPlistShape shape(bytes, file);
-    shape.values(shape.top_, 0);
+    shape.expand(shape.top_, 0);
   }
 
  private:
@@ -74,7 +77,7 @@ class BinaryPlistShape {
         count_ > (t - table_) / offsetSize_)
       malformed();
     state_.assign(count_, 0);
-    expanded_.assign(count_, 0);
+    expanded_.assign(count_, Expanded{});
   }
 
   [[noreturn]] void malformed() const { throw Failure(file_ + " is not a property list"); }
@@ -89,34 +92,58 @@ class BinaryPlistShape {
     return value;
   }
 
-  // How many values object `index` stands for, its references expanded.
-  uint64_t values(uint64_t index, int depth) {
+  // What object `index` stands for, its references expanded.
+  struct Expanded {
+    uint64_t values = 0, bytes = 0;
+  };
+
+  // The count in the low nibble of the marker at `at`, or the integer object after the marker
+  // when the nibble is 0xF; `at` moves past the marker and that integer.
+  uint64_t count(uint64_t& at) const {
+    uint64_t n = byte(at) & 0xF;
+    ++at;  // at most table_, as the marker is before it
+    if (n != 0xF) return n;
+    const uint64_t intMarker = byte(at);
+    if (intMarker >> 4 != 0x1 || (intMarker & 0xF) > 3) malformed();
+    const uint64_t size = uint64_t{1} << (intMarker & 0xF);
+    n = number(at + 1, size);
+    at += 1 + size;
+    if (at > table_) malformed();
+    return n;
+  }
+
+  Expanded expand(uint64_t index, int depth) {
     if (depth > kMaxDepth)
       throw Failure(file_ + " nests deeper than " + std::to_string(kMaxDepth) + " levels");
     if (state_[index] == 2) return expanded_[index];
     if (state_[index] == 1) throw Failure(file_ + " is a property list that holds itself");
     state_[index] = 1;
-    const uint64_t at = number(table_ + index * offsetSize_, offsetSize_);
+    uint64_t at = number(table_ + index * offsetSize_, offsetSize_);
     if (at < 8 || at >= table_) malformed();
-    const uint64_t marker = byte(at), type = marker >> 4;
-    uint64_t total = 1;
-    if (type == 0xA || type == 0xC || type == 0xD) {  // array, set, dictionary
-      uint64_t items = marker & 0xF, refs = at + 1;
-      if (items == 0xF) {  // the count follows, as an integer object
-        const uint64_t intMarker = byte(at + 1);
-        if (intMarker >> 4 != 0x1 || (intMarker & 0xF) > 3) malformed();
-        const uint64_t size = uint64_t{1} << (intMarker & 0xF);
-        items = number(at + 2, size);
-        refs = at + 2 + size;
+    const uint64_t type = byte(at) >> 4;
+    Expanded total{1, 0};
+    if (type == 0x4 || type == 0x5 || type == 0x6) {  // data, ASCII, UTF-16 (2 bytes a unit)
+      uint64_t length = count(at);
+      if (length > table_ - at || (type == 0x6 && length > (table_ - at) / 2)) malformed();
+      total.bytes = type == 0x6 ? 2 * length : length;
+    } else if (type == 0xA || type == 0xC || type == 0xD) {  // array, set, dictionary
+      uint64_t items = count(at);
+      if (type == 0xD) {  // keys, then values
+        if (items > table_) malformed();
+        items *= 2;
       }
-      if (type == 0xD) items *= 2;  // keys, then values
-      if (items > (table_ - refs) / refSize_) malformed();
+      if (items > (table_ - at) / refSize_) malformed();
       for (uint64_t i = 0; i < items; ++i) {
-        const uint64_t child = number(refs + i * refSize_, refSize_);
+        const uint64_t child = number(at + i * refSize_, refSize_);
         if (child >= count_) malformed();
-        total += values(child, depth + 1);
-        if (total > kMaxValues)
+        const Expanded part = expand(child, depth + 1);
+        total.values += part.values;
+        total.bytes += part.bytes;
+        if (total.values > kMaxValues)
           throw Failure(file_ + " holds more than " + std::to_string(kMaxValues) + " values");
+        if (total.bytes > kMaxBytes)
+          throw Failure(file_ + " holds more than " + std::to_string(kMaxBytes) +
+                        " bytes of strings and data");
       }
     }
     state_[index] = 2;
@@ -128,7 +155,7 @@ class BinaryPlistShape {
   const std::string& file_;
   uint64_t offsetSize_ = 0, refSize_ = 0, count_ = 0, top_ = 0, table_ = 0;
   std::vector<unsigned char> state_;  // 0 not seen, 1 being walked, 2 walked
-  std::vector<uint64_t> expanded_;
+  std::vector<Expanded> expanded_;
 };
 
 }  // namespace
@@ -143,16 +170,12 @@ bool isBundleId(std::string_view word) {
   return true;
 }
 
-AppBundle readAppBundle(const Folder& bundle) {
-  const std::string file = bundle.pathOf(kInfoPlist);
-  std::optional<std::string> bytes = bundle.findFile(kInfoPlist, kMaxInfoPlistBytes);
-  if (!bytes) throw Failure(bundle.path() + " is not an app bundle: it has no " + kInfoPlist);
-
+AppBundle parseInfoPlist(const std::string& bytes, const std::string& file) {
   plist_t parsed = nullptr;
-  const auto size = static_cast<uint32_t>(bytes->size());
-  if (size > 0 && plist_is_binary(bytes->data(), size)) BinaryPlistShape::check(*bytes, file);
+  const auto size = static_cast<uint32_t>(bytes.size());
+  if (size > 0 && plist_is_binary(bytes.data(), size)) BinaryPlistShape::check(bytes, file);
   if (size > 0)
-    plist_from_memory(bytes->data(), size, &parsed);
+    plist_from_memory(bytes.data(), size, &parsed);
   PlistPtr root(parsed);
   if (!root) throw Failure(file + " is not a property list");
   if (plist_get_node_type(root.get()) != PLIST_DICT)
@@ -170,6 +193,20 @@ AppBundle readAppBundle(const Folder& bundle) {
       app.executable == ".." || app.executable.size() > 255)
     throw Failure(file + ": CFBundleExecutable \"" + app.executable +
                   "\" is not a file name in the bundle");
+
+  app.version = requiredString(root.get(), "CFBundleVersion", file);
+  app.name = stringValue(root.get(), "CFBundleName", file).value_or(app.executable);
+  app.displayName = stringValue(root.get(), "CFBundleDisplayName", file).value_or(app.name);
+  app.shortVersion = stringValue(root.get(), "CFBundleShortVersionString", file).value_or("");
+  return app;
+}
+
+AppBundle readAppBundle(const Folder& bundle) {
+  const std::string file = bundle.pathOf(kInfoPlist);
+  std::optional<std::string> bytes = bundle.findFile(kInfoPlist, kMaxInfoPlistBytes);
+  if (!bytes) throw Failure(bundle.path() + " is not an app bundle: it has no " + kInfoPlist);
+  AppBundle app = parseInfoPlist(*bytes, file);
+
   struct stat st {};
   if (fstatat(bundle.fd(), app.executable.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT)
@@ -181,11 +218,6 @@ AppBundle readAppBundle(const Folder& bundle) {
                   " (CFBundleExecutable) is not a regular file");
   if ((st.st_mode & 0111) == 0)
     throw Failure(bundle.pathOf(app.executable) + " (CFBundleExecutable) is not executable");
-
-  app.version = requiredString(root.get(), "CFBundleVersion", file);
-  app.name = stringValue(root.get(), "CFBundleName", file).value_or(app.executable);
-  app.displayName = stringValue(root.get(), "CFBundleDisplayName", file).value_or(app.name);
-  app.shortVersion = stringValue(root.get(), "CFBundleShortVersionString", file).value_or("");
   return app;
 }
 

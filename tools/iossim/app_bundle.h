@@ -35,7 +35,12 @@ bool isBundleId(std::string_view word);
 // The home screen's identifier, the one system app a device has.
 inline constexpr std::string_view kSpringBoard = "com.apple.springboard";
 
-// Reads the bundle open as `bundle` (its path names it in messages). Throws Failure.
+// The keys of the Info.plist `bytes` (XML or binary), each checked as above except that the
+// executable is not looked for; `file` names it in messages. Throws Failure.
+AppBundle parseInfoPlist(const std::string& bytes, const std::string& file);
+
+// Reads the bundle open as `bundle` (its path names it in messages): its Info.plist as
+// parseInfoPlist does, then its executable. Throws Failure.
 AppBundle readAppBundle(const Folder& bundle);
 
 }  // namespace iossim
