@@ -347,19 +347,7 @@ Device DeviceSet::create(const std::string& name, const sim::DeviceType& type) {
   r.type = simctl::deviceTypeIdentifier(type);
   r.deviceType = type;
   r.runtime = simctl::kRuntimeIdentifier;
-  const std::string temporary = kNewPrefix + randomHex(8);
-  try {
-    Folder made = folder_.openFolder(temporary, true);
-    made.openFolder(kData, true);
-    made.openFolder(kLogs, true);
-    made.writeFile(kRecord, toJson(r).dump(2) + "\n");
-    if (!folder_.rename(temporary, r.udid, false))
-      throw Failure("cannot create device " + r.udid + " in " + path() + ": the name is taken");
-  } catch (...) {
-    folder_.removeTree(temporary);
-    throw;
-  }
-  return Device(folder_.openFolder(r.udid), r.udid);
+  return place(r, [](const Folder& made) { made.openFolder(kData, true); });
 }
 
 Device DeviceSet::clone(const Device& source, const std::string& name) {
@@ -371,10 +359,15 @@ Device DeviceSet::clone(const Device& source, const std::string& name) {
   r.udid = newUdid();
   r.name = name;
   r.lastBootedAt.reset();
+  return place(r, [&](const Folder& made) { made.copyTreeFrom(from.dataFolder(), kData); });
+}
+
+Device DeviceSet::place(const DeviceRecord& r,
+                        const std::function<void(const Folder& made)>& makeData) {
   const std::string temporary = kNewPrefix + randomHex(8);
   try {
     Folder made = folder_.openFolder(temporary, true);
-    made.copyTreeFrom(from.dataFolder(), kData);
+    makeData(made);
     made.openFolder(kLogs, true);
     made.writeFile(kRecord, toJson(r).dump(2) + "\n");
     if (!folder_.rename(temporary, r.udid, false))

@@ -179,6 +179,9 @@ class DeviceSet : public DeviceSetNames {
 
  private:
   explicit DeviceSet(Folder folder) : folder_(std::move(folder)) {}
+  // Builds the device of `r` under .new-<random> (its data by `makeData`, its logs, its record)
+  // and renames it into place, so it appears whole or not at all.
+  Device place(const DeviceRecord& r, const std::function<void(const Folder& made)>& makeData);
   Folder folder_;
 };
 
