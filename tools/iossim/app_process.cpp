@@ -208,16 +208,20 @@ int spawnApp(const AppLaunch& launch, const Console& console,
   const char go = 1;
   (void)!write(gate[1], &go, 1);
   close(gate[1]);
+  if (const int childErrno = awaitExec(report[0], pid))
+    throw Failure(execError(launch.app, childErrno));
+  return pid;
+}
+
+int awaitExec(int reportFd, int pid) {
   int childErrno = 0;
   ssize_t n;
-  do n = read(report[0], &childErrno, sizeof childErrno);
+  do n = read(reportFd, &childErrno, sizeof childErrno);
   while (n < 0 && errno == EINTR);
-  close(report[0]);
-  if (n == sizeof childErrno) {
-    waitpid(pid, nullptr, 0);
-    throw Failure(execError(launch.app, childErrno));
-  }
-  return pid;
+  close(reportFd);
+  if (n != sizeof childErrno) return 0;
+  waitpid(pid, nullptr, 0);
+  return childErrno;
 }
 
 std::optional<unsigned long long> processStartTicks(int pid) {

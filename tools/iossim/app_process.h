@@ -75,6 +75,11 @@ void stopApp(int pid, unsigned long long startTicks,
 // Waits up to `timeout` for the process to end on its own.
 bool waitUntilGone(int pid, unsigned long long startTicks, std::chrono::milliseconds timeout);
 
+// After forking `pid`, whose child writes its exec's errno to the close-on-exec pipe `reportFd`
+// when the exec fails: closes `reportFd` and returns 0 once the exec happened, or reaps the child
+// and returns that errno.
+int awaitExec(int reportFd, int pid);
+
 // Waits for our own child `pid` to end, passing SIGINT, SIGTERM and SIGHUP sent to iossim on
 // to it meanwhile; returns its exit status as a shell gives it (128 + N after signal N).
 int waitPassingSignals(int pid);

@@ -388,15 +388,8 @@ int spawn(const std::vector<std::string>& words) {
     close(report[0]);
     throw Failure(std::string("cannot spawn: ") + std::strerror(errno));
   }
-  int childErrno = 0;
-  ssize_t n;
-  do n = read(report[0], &childErrno, sizeof childErrno);
-  while (n < 0 && errno == EINTR);
-  close(report[0]);
-  if (n == sizeof childErrno) {
-    waitpid(pid, nullptr, 0);
+  if (const int childErrno = awaitExec(report[0], pid))
     throw Failure("cannot spawn " + words[i + 1] + ": " + std::strerror(childErrno));
-  }
   // Signals to iossim are the program's: passed on to it, our own child.
   return waitPassingSignals(pid);
 }
