@@ -1,5 +1,5 @@
 # Links hello.app/hello for Apple's iOS simulator (the target apple_hello) and checks it: a Mach-O
-# x86-64 executable for the iOS simulator 14.0, loading exactly the frameworks and libraries the
+# x86-64 executable for the iOS simulator at the deployment target MINOS, loading exactly the frameworks and libraries the
 # app uses, every undefined symbol bound to one of them, the built-in font's bytes between its two
 # symbols, the Info.plist beside it.
 cmake_policy(VERSION 3.25)
@@ -10,8 +10,8 @@ execute_process(COMMAND "${OBJDUMP}" --macho --private-headers "${hello}"
 if(NOT status EQUAL 0 OR NOT headers MATCHES "MH_MAGIC_64 +X86_64 +ALL +0x00 +EXECUTE ")
   message(FATAL_ERROR "hello is no Mach-O x86-64 executable:\n${headers}")
 endif()
-if(NOT headers MATCHES "cmd LC_BUILD_VERSION\n[^\n]*\n +platform iossimulator\n +sdk [^\n]*\n +minos 14.0\n")
-  message(FATAL_ERROR "hello is not built for the iOS simulator 14.0:\n${headers}")
+if(NOT headers MATCHES "cmd LC_BUILD_VERSION\n[^\n]*\n +platform iossimulator\n +sdk [^\n]*\n +minos ${MINOS}\n")
+  message(FATAL_ERROR "hello is not built for the iOS simulator ${MINOS}:\n${headers}")
 endif()
 string(REGEX MATCHALL "cmd LC_LOAD_DYLIB\n[^\n]*\n +name [^ ]+" loads "${headers}")
 set(dylibs "")
@@ -72,5 +72,5 @@ if(NOT EXISTS "${BUNDLE}/Info.plist")
   message(FATAL_ERROR "no Info.plist beside hello")
 endif()
 list(LENGTH undefined imports)
-message(STATUS "hello: Mach-O x86-64 for the iOS simulator 14.0, loading ${expected}; "
+message(STATUS "hello: Mach-O x86-64 for the iOS simulator ${MINOS}, loading ${expected}; "
                "${imports} imports, each from one of them; the font's ${size} bytes in place")

@@ -25,7 +25,7 @@ apple_fault(from_chars_of_a_double compile toolkit/src/steady_clock.cpp
   "#include <chrono>"
   "#include <chrono>\n#include <charconv>\n[[maybe_unused]] static double parse(const char* text) { double value = 0; std::from_chars(text, text + 3, value); return value; }"
   "call to deleted function 'from_chars'")
-# What libc++ has only from a later iOS than the deployment target, 14.0: its availability
+# What libc++ has only from a later iOS than the deployment target, 15.0: its availability
 # annotations for Apple's systems are on.
 apple_fault(libcxx_newer_than_ios_14 compile toolkit/src/steady_clock.cpp
   "#include <chrono>"

@@ -7,7 +7,7 @@ Objective-C class they define becomes an export of the library whose header decl
 call to anything the stand-ins do not declare fails the link. libc++'s stub lists the exports of
 Debian's libc++ 19 and libc++abi 19, the ELF names with Mach-O's leading underscore.
 
-  write_tbd.py --clang CLANG --nm NM --apple-sdk DIR --libc DIR --libcxx SO... --out DIR
+  write_tbd.py --clang CLANG --target TRIPLE --nm NM --apple-sdk DIR --libc DIR --libcxx SO... --out DIR
 """
 import argparse
 import json
@@ -27,9 +27,9 @@ INSTALL_NAMES.update({
 RUNTIME_CLASSES = {"NSObject"}
 
 
-def declarations(clang, language, source, include_dirs):
+def declarations(clang, target, language, source, include_dirs):
     """(file, kind, symbol) of each top-level function, extern variable and class defined."""
-    command = [clang, "-target", "x86_64-apple-ios14.0-simulator", "-x", language, "-fsyntax-only",
+    command = [clang, "-target", target, "-x", language, "-fsyntax-only",
                "-nostdlibinc", "-nostdinc++", "-Xclang", "-ast-dump=json", "-"]
     if language.startswith("objective-c"):
         command[5:5] = ["-fobjc-arc", "-fblocks"]
@@ -124,6 +124,7 @@ def write(out, library, symbols, classes):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--clang", required=True)
+    parser.add_argument("--target", required=True)
     parser.add_argument("--nm", required=True)
     parser.add_argument("--apple-sdk", required=True)
     parser.add_argument("--libc", required=True)
@@ -137,9 +138,9 @@ def main():
                            for d, _, files in os.walk(apple_sdk) for f in files if f.endswith(".h"))
     libc_headers = sorted(os.path.relpath(os.path.join(d, f), libc)
                           for d, _, files in os.walk(libc) for f in files if f.endswith(".h"))
-    found = declarations(args.clang, "objective-c++",
+    found = declarations(args.clang, args.target, "objective-c++",
                          "".join(f"#include <{h}>\n" for h in apple_headers), [libc, apple_sdk])
-    found += declarations(args.clang, "c", "".join(f"#include <{h}>\n" for h in libc_headers), [libc])
+    found += declarations(args.clang, args.target, "c", "".join(f"#include <{h}>\n" for h in libc_headers), [libc])
 
     symbols = {name: set() for name in INSTALL_NAMES}
     classes = {name: set() for name in INSTALL_NAMES}

@@ -1,7 +1,7 @@
 # The built-in font as the build for Apple's simulator assembles it (Mach-O, x86-64): the two
 # symbols the toolkit declares, private to the binary, in __TEXT,__const, exactly the font
 # file's size apart.
-execute_process(COMMAND "${CLANG}" -c -target x86_64-apple-ios14.0-simulator
+execute_process(COMMAND "${CLANG}" -c -target "x86_64-apple-ios${MINOS}-simulator"
                         "-DSPRIG_BUILTIN_FONT_FILE=\"${FONT}\"" "${SOURCE}" -o "${OBJECT}"
                 RESULT_VARIABLE status ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)

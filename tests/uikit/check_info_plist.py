@@ -37,10 +37,10 @@ REQUIRED = {
 
 
 def main(path, top_cmakelists):
-    found = re.search(r"set\(CMAKE_OSX_DEPLOYMENT_TARGET\s+([\d.]+)\s",
+    found = re.search(r"set\(SPRIG_IOS_DEPLOYMENT_TARGET\s+([\d.]+)\)",
                       open(top_cmakelists, encoding="utf-8").read())
     if not found:
-        print(f"{top_cmakelists} sets no CMAKE_OSX_DEPLOYMENT_TARGET", file=sys.stderr)
+        print(f"{top_cmakelists} sets no SPRIG_IOS_DEPLOYMENT_TARGET", file=sys.stderr)
         return 1
     CONFIGURED["CMAKE_OSX_DEPLOYMENT_TARGET"] = REQUIRED["MinimumOSVersion"] = found.group(1)
     text = open(path, encoding="utf-8").read()
