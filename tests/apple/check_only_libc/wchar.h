@@ -5,11 +5,11 @@
 #include <stddef.h>
 #include <stdio.h>
 #include <time.h>
+#include <sys/_types/_mbstate_t.h>
 #ifdef __cplusplus
 extern "C" {
 #endif
 typedef int wint_t;
-typedef struct { char opaque[128]; } mbstate_t; /* placeholder layout */
 #define WEOF ((wint_t)-1)
 #ifndef WCHAR_MIN
 #define WCHAR_MIN __WCHAR_MIN__
