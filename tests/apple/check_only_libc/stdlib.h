@@ -26,7 +26,7 @@ unsigned long strtoul(const char* __restrict, char** __restrict, int);
 unsigned long long strtoull(const char* __restrict, char** __restrict, int);
 int rand(void);
 void srand(unsigned);
-void* aligned_alloc(size_t, size_t);
+void* aligned_alloc(size_t, size_t) __attribute__((availability(ios, introduced = 13.0)));
 void* calloc(size_t, size_t);
 void free(void*);
 void* malloc(size_t);
@@ -34,14 +34,17 @@ void* realloc(void*, size_t);
 int posix_memalign(void**, size_t, size_t);
 _Noreturn void abort(void);
 int atexit(void (*)(void));
-int at_quick_exit(void (*)(void));
 _Noreturn void exit(int);
 _Noreturn void _Exit(int);
-_Noreturn void quick_exit(int);
+/* Not in Apple's C library before the releases of 2024 (macOS 15, Xcode 16's SDK; iOS 18 with it):
+   an app for an older iOS that calls them does not load there. */
+int at_quick_exit(void (*)(void)) __attribute__((availability(ios, introduced = 18.0)));
+_Noreturn void quick_exit(int) __attribute__((availability(ios, introduced = 18.0)));
 char* getenv(const char*);
 int setenv(const char*, const char*, int);
 int unsetenv(const char*);
-int system(const char*);
+/* Apple marks it unavailable on iOS (an app spawns no processes there). */
+int system(const char*) __attribute__((availability(ios, unavailable)));
 void* bsearch(const void*, const void*, size_t, size_t, int (*)(const void*, const void*));
 void qsort(void*, size_t, size_t, int (*)(const void*, const void*));
 int abs(int);

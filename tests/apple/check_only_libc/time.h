@@ -34,7 +34,7 @@ clock_t clock(void);
 double difftime(time_t, time_t);
 time_t mktime(struct tm*);
 time_t time(time_t*);
-int timespec_get(struct timespec*, int);
+int timespec_get(struct timespec*, int) __attribute__((availability(ios, introduced = 13.0)));
 char* asctime(const struct tm*);
 char* ctime(const time_t*);
 struct tm* gmtime(const time_t*);
@@ -42,8 +42,8 @@ struct tm* localtime(const time_t*);
 struct tm* gmtime_r(const time_t* __restrict, struct tm* __restrict);
 struct tm* localtime_r(const time_t* __restrict, struct tm* __restrict);
 size_t strftime(char* __restrict, size_t, const char* __restrict, const struct tm* __restrict);
-int clock_gettime(clockid_t, struct timespec*);
-int clock_getres(clockid_t, struct timespec*);
+int clock_gettime(clockid_t, struct timespec*) __attribute__((availability(ios, introduced = 10.0)));
+int clock_getres(clockid_t, struct timespec*) __attribute__((availability(ios, introduced = 10.0)));
 int nanosleep(const struct timespec*, struct timespec*);
 #ifdef __cplusplus
 }
