@@ -73,7 +73,7 @@ typedef struct {
 @end
 
 @interface NSArray<__covariant ObjectType> : NSObject <NSFastEnumeration>
-@property(nullable, nonatomic, readonly) ObjectType firstObject;
+@property(nullable, nonatomic, readonly) ObjectType firstObject __attribute__((availability(ios, introduced = 4.0)));
 @end
 
 @interface NSSet<__covariant ObjectType> : NSObject <NSFastEnumeration>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <Foundation/Foundation.h>
+#include <OpenGLES/OpenGLESAvailability.h>
 
 NS_ASSUME_NONNULL_BEGIN
 
@@ -10,6 +11,7 @@ typedef NS_ENUM(NSUInteger, EAGLRenderingAPI){
     kEAGLRenderingAPIOpenGLES2 = 2,
 };
 
+SPRIG_CHECK_ONLY_GLES_DEPRECATED
 @interface EAGLContext : NSObject
 - (nullable instancetype)initWithAPI:(EAGLRenderingAPI)api;
 + (BOOL)setCurrentContext:(nullable EAGLContext*)context;

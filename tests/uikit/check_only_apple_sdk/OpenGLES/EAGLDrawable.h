@@ -7,17 +7,18 @@
 
 NS_ASSUME_NONNULL_BEGIN
 
+SPRIG_CHECK_ONLY_GLES_DEPRECATED
 @protocol EAGLDrawable
 @property(nullable, copy) NSDictionary<NSString*, id>* drawableProperties;
 @end
 
-FOUNDATION_EXPORT NSString* const kEAGLDrawablePropertyRetainedBacking;
-FOUNDATION_EXPORT NSString* const kEAGLDrawablePropertyColorFormat;
-FOUNDATION_EXPORT NSString* const kEAGLColorFormatRGBA8;
+FOUNDATION_EXPORT NSString* const kEAGLDrawablePropertyRetainedBacking SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+FOUNDATION_EXPORT NSString* const kEAGLDrawablePropertyColorFormat SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+FOUNDATION_EXPORT NSString* const kEAGLColorFormatRGBA8 SPRIG_CHECK_ONLY_GLES_DEPRECATED;
 
 @interface EAGLContext (EAGLContextDrawableAdditions)
-- (BOOL)renderbufferStorage:(NSUInteger)target fromDrawable:(nullable id<EAGLDrawable>)drawable;
-- (BOOL)presentRenderbuffer:(NSUInteger)target;
+- (BOOL)renderbufferStorage:(NSUInteger)target fromDrawable:(nullable id<EAGLDrawable>)drawable SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+- (BOOL)presentRenderbuffer:(NSUInteger)target SPRIG_CHECK_ONLY_GLES_DEPRECATED;
 @end
 
 NS_ASSUME_NONNULL_END

@@ -12,9 +12,11 @@ typedef NS_OPTIONS(NSUInteger, UNAuthorizationOptions){
     UNAuthorizationOptionAlert = (1 << 2),
 };
 
+__attribute__((availability(ios, introduced = 10.0)))
 @protocol UNUserNotificationCenterDelegate <NSObject>
 @end
 
+__attribute__((availability(ios, introduced = 10.0)))
 @interface UNUserNotificationCenter : NSObject
 + (UNUserNotificationCenter*)currentNotificationCenter;
 @property(nonatomic, nullable, weak) id<UNUserNotificationCenterDelegate> delegate;

@@ -3,6 +3,7 @@
 // <OpenGLES/ES2/gl.h> declares them (the values are those OpenGL ES 2.0 defines).
 #pragma once
 
+#include <OpenGLES/OpenGLESAvailability.h>
 #include <stdint.h>
 
 typedef uint32_t GLbitfield;
@@ -51,50 +52,50 @@ typedef void GLvoid;
 extern "C" {
 #endif
 
-void glGenFramebuffers(GLsizei n, GLuint* framebuffers);
-void glGenRenderbuffers(GLsizei n, GLuint* renderbuffers);
-void glBindFramebuffer(GLenum target, GLuint framebuffer);
-void glBindRenderbuffer(GLenum target, GLuint renderbuffer);
+void glGenFramebuffers(GLsizei n, GLuint* framebuffers) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glGenRenderbuffers(GLsizei n, GLuint* renderbuffers) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glBindFramebuffer(GLenum target, GLuint framebuffer) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glBindRenderbuffer(GLenum target, GLuint renderbuffer) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
 void glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbuffertarget,
-                               GLuint renderbuffer);
-void glGetRenderbufferParameteriv(GLenum target, GLenum pname, GLint* params);
-GLenum glCheckFramebufferStatus(GLenum target);
-void glActiveTexture(GLenum texture);
-void glAttachShader(GLuint program, GLuint shader);
-void glBindTexture(GLenum target, GLuint texture);
-void glBlendFunc(GLenum sfactor, GLenum dfactor);
-void glClear(GLbitfield mask);
-void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
-void glCompileShader(GLuint shader);
-GLuint glCreateProgram(void);
-GLuint glCreateShader(GLenum type);
-void glDeleteProgram(GLuint program);
-void glDeleteShader(GLuint shader);
-void glDeleteTextures(GLsizei n, const GLuint* textures);
-void glDisable(GLenum cap);
-void glDisableVertexAttribArray(GLuint index);
-void glDrawArrays(GLenum mode, GLint first, GLsizei count);
-void glEnable(GLenum cap);
-void glEnableVertexAttribArray(GLuint index);
-void glFinish(void);
-void glGenTextures(GLsizei n, GLuint* textures);
-int glGetAttribLocation(GLuint program, const GLchar* name);
-void glGetProgramiv(GLuint program, GLenum pname, GLint* params);
-void glGetShaderInfoLog(GLuint shader, GLsizei bufsize, GLsizei* length, GLchar* infolog);
-void glGetShaderiv(GLuint shader, GLenum pname, GLint* params);
-int glGetUniformLocation(GLuint program, const GLchar* name);
-void glLinkProgram(GLuint program);
-void glPixelStorei(GLenum pname, GLint param);
-void glShaderSource(GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length);
+                               GLuint renderbuffer) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glGetRenderbufferParameteriv(GLenum target, GLenum pname, GLint* params) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+GLenum glCheckFramebufferStatus(GLenum target) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glActiveTexture(GLenum texture) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glAttachShader(GLuint program, GLuint shader) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glBindTexture(GLenum target, GLuint texture) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glBlendFunc(GLenum sfactor, GLenum dfactor) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glClear(GLbitfield mask) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glCompileShader(GLuint shader) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+GLuint glCreateProgram(void) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+GLuint glCreateShader(GLenum type) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glDeleteProgram(GLuint program) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glDeleteShader(GLuint shader) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glDeleteTextures(GLsizei n, const GLuint* textures) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glDisable(GLenum cap) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glDisableVertexAttribArray(GLuint index) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glDrawArrays(GLenum mode, GLint first, GLsizei count) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glEnable(GLenum cap) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glEnableVertexAttribArray(GLuint index) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glFinish(void) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glGenTextures(GLsizei n, GLuint* textures) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+int glGetAttribLocation(GLuint program, const GLchar* name) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glGetProgramiv(GLuint program, GLenum pname, GLint* params) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glGetShaderInfoLog(GLuint shader, GLsizei bufsize, GLsizei* length, GLchar* infolog) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glGetShaderiv(GLuint shader, GLenum pname, GLint* params) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+int glGetUniformLocation(GLuint program, const GLchar* name) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glLinkProgram(GLuint program) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glPixelStorei(GLenum pname, GLint param) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glShaderSource(GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
 void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
-                  GLint border, GLenum format, GLenum type, const GLvoid* pixels);
-void glTexParameteri(GLenum target, GLenum pname, GLint param);
-void glUniform1i(GLint location, GLint x);
-void glUniform2f(GLint location, GLfloat x, GLfloat y);
-void glUseProgram(GLuint program);
+                  GLint border, GLenum format, GLenum type, const GLvoid* pixels) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glTexParameteri(GLenum target, GLenum pname, GLint param) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glUniform1i(GLint location, GLint x) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glUniform2f(GLint location, GLfloat x, GLfloat y) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glUseProgram(GLuint program) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
 void glVertexAttribPointer(GLuint indx, GLint size, GLenum type, GLboolean normalized,
-                           GLsizei stride, const GLvoid* ptr);
-void glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+                           GLsizei stride, const GLvoid* ptr) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) SPRIG_CHECK_ONLY_GLES_DEPRECATED;
 
 #ifdef __cplusplus
 }
