@@ -1,9 +1,10 @@
-# The fault FAULT of faults.cmake, made in a scratch copy: the folder of FILE (a path in the
+# The row FAULT of faults.cmake, made in a scratch copy: the folder of FILE (a path in the
 # project) is copied to SCRATCH, the one occurrence of TEXT in the copy of FILE becomes FAULTY,
-# and the copy is compiled with the compile check's own command for
-# FILE, taken from the build folder. For STAGE compile that must fail with DIAGNOSTIC; for STAGE
-# link it must compile, and the link check's own command, with the faulty object in place of the
-# real one, must fail with DIAGNOSTIC.
+# and the check of STAGE runs on the copy, with the check's own commands, taken from the build
+# folder: for compile, the compile check's command for FILE; for link, that, then the link
+# check's command with the copy's object in place of FILE's; for sources, the check that no
+# source of hello.app reads /proc or /sys. A fault (EXPECT fail) must fail that check with
+# DIAGNOSTIC; correct code (EXPECT pass) must pass it.
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/faults.cmake)
 if(NOT DEFINED STAGE)
@@ -42,9 +43,18 @@ string(REPLACE " -c ${SOURCE_DIR}/${FILE} -o ${object}" " -c ${copy} -o ${faulty
        compile "${compile}")
 string(REPLACE " -MD -MF ${object}.d" "" compile "${compile}")
 
-function(expect_failure what command)
+# Runs the check WHAT (COMMAND, by sh), which the row's EXPECT decides: a fault must fail it
+# with DIAGNOSTIC, correct code must pass it.
+function(expect what command)
   execute_process(COMMAND sh -c "${command}" RESULT_VARIABLE status
                   OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(EXPECT STREQUAL "pass")
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "the ${what} check fails on correct code, \"${TEXT}\" made \"${FAULTY}\":\n${output}")
+    endif()
+    message(STATUS "the ${what} check passes, as it must")
+    return()
+  endif()
   if(status EQUAL 0)
     message(FATAL_ERROR "the ${what} check passed with \"${TEXT}\" made \"${FAULTY}\"")
   endif()
@@ -56,14 +66,18 @@ function(expect_failure what command)
 endfunction()
 
 if(STAGE STREQUAL "compile")
-  expect_failure(compile "${compile}")
-else()
+  expect(compile "${compile}")
+elseif(STAGE STREQUAL "link")
   execute_process(COMMAND sh -c "${compile}" RESULT_VARIABLE status ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the faulty copy of ${FILE} should compile:\n${errors}")
+    message(FATAL_ERROR "the copy of ${FILE} should compile:\n${errors}")
   endif()
   string(REPLACE " ${object} " " ${faulty_object} " link "${link}")
   string(REGEX REPLACE " -o [^ ]+" " -o ${SCRATCH}/hello" link "${link}")
-  expect_failure(link "${link}")
+  expect(link "${link}")
+elseif(STAGE STREQUAL "sources")
+  expect(sources "${CMAKE_COMMAND} -DSOURCES=${copy} -P ${CMAKE_CURRENT_LIST_DIR}/check_no_proc.cmake")
+else()
+  message(FATAL_ERROR "faults.cmake: ${FAULT} has no stage compile, link or sources: ${STAGE}")
 endif()
 file(REMOVE_RECURSE "${SCRATCH}")
