@@ -1,7 +1,7 @@
 # The fault FAULT of faults.cmake, made in a scratch copy: the folder of FILE (a path in the
 # project) is copied to SCRATCH, the one occurrence of TEXT in the copy of FILE becomes FAULTY,
-# and the copy is compiled with the compile check's own command for
-# FILE, taken from the build folder. For STAGE compile that must fail with DIAGNOSTIC; for STAGE
+# and the copy is compiled with the compile check's own command for FILE, from the COMMANDS the
+# configure wrote. For STAGE compile that must fail with DIAGNOSTIC; for STAGE
 # link it must compile, and the link check's own command, with the faulty object in place of the
 # real one, must fail with DIAGNOSTIC.
 cmake_policy(VERSION 3.25)
@@ -17,30 +17,27 @@ set(copy "${SCRATCH}/${FILE}")
 include(${CMAKE_CURRENT_LIST_DIR}/../support/replace_once.cmake)
 replace_once("${copy}" "${TEXT}" "${FAULTY}")
 
-# The check's commands, as the build folder runs them.
-execute_process(COMMAND "${NINJA}" -C "${BUILD_DIR}" -t commands apple_hello
-                OUTPUT_VARIABLE commands RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "ninja -t commands apple_hello failed")
+# The check's commands, as the configure wrote them to COMMANDS (a list each), made words for sh.
+include("${COMMANDS}")
+if(NOT DEFINED APPLE_COMPILE_${FILE} OR NOT DEFINED APPLE_LINK)
+  message(FATAL_ERROR "${COMMANDS} has no command for ${FILE}, or none to link")
 endif()
-string(REPLACE "\n" ";" commands "${commands}")
-set(compile "")
-set(link "")
-foreach(command ${commands})
-  if(command MATCHES " -c ${SOURCE_DIR}/${FILE} -o ([^ ]+)")
-    set(object "${CMAKE_MATCH_1}")
-    string(REGEX REPLACE " && [^ ]+ -E cmake_transform_depfile .*" "" compile "${command}")
-  elseif(command MATCHES "(ld64\\.lld[^&]*)")
-    set(link "${CMAKE_MATCH_1}")
-  endif()
-endforeach()
-if(compile STREQUAL "" OR link STREQUAL "")
-  message(FATAL_ERROR "the check has no command for ${FILE}, or none to link")
-endif()
+function(shell_words out)
+  set(words "")
+  foreach(word ${ARGN})
+    if(word MATCHES "[^A-Za-z0-9_./=+,:@%-]")
+      string(REPLACE "'" "'\\''" word "${word}")
+      set(word "'${word}'")
+    endif()
+    list(APPEND words "${word}")
+  endforeach()
+  list(JOIN words " " joined)
+  set(${out} "${joined}" PARENT_SCOPE)
+endfunction()
+set(object "${APPLE_OBJECT_${FILE}}")
 set(faulty_object "${SCRATCH}/${name}.o")
-string(REPLACE " -c ${SOURCE_DIR}/${FILE} -o ${object}" " -c ${copy} -o ${faulty_object}"
-       compile "${compile}")
-string(REPLACE " -MD -MF ${object}.d" "" compile "${compile}")
+shell_words(compile ${APPLE_COMPILE_${FILE}} -c "${copy}" -o "${faulty_object}")
+shell_words(link ${APPLE_LINK})
 
 function(expect_failure what command)
   execute_process(COMMAND sh -c "${command}" RESULT_VARIABLE status
