@@ -1,7 +1,7 @@
 # The row FAULT of faults.cmake, made in a scratch copy: the folder of FILE (a path in the
 # project) is copied to SCRATCH, the one occurrence of TEXT in the copy of FILE becomes FAULTY,
-# and the check of STAGE runs on the copy, with the check's own commands, taken from the build
-# folder: for compile, the compile check's command for FILE; for link, that, then the link
+# and the check of STAGE runs on the copy, with the check's own commands, from the COMMANDS the
+# configure wrote: for compile, the compile check's command for FILE; for link, that, then the link
 # check's command with the copy's object in place of FILE's; for sources, the check that no
 # source of hello.app reads /proc or /sys. A fault (EXPECT fail) must fail that check with
 # DIAGNOSTIC; correct code (EXPECT pass) must pass it.
@@ -18,30 +18,27 @@ set(copy "${SCRATCH}/${FILE}")
 include(${CMAKE_CURRENT_LIST_DIR}/../support/replace_once.cmake)
 replace_once("${copy}" "${TEXT}" "${FAULTY}")
 
-# The check's commands, as the build folder runs them.
-execute_process(COMMAND "${NINJA}" -C "${BUILD_DIR}" -t commands apple_hello
-                OUTPUT_VARIABLE commands RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "ninja -t commands apple_hello failed")
+# The check's commands, as the configure wrote them to COMMANDS (a list each), made words for sh.
+include("${COMMANDS}")
+if(NOT DEFINED APPLE_COMPILE_${FILE} OR NOT DEFINED APPLE_LINK)
+  message(FATAL_ERROR "${COMMANDS} has no command for ${FILE}, or none to link")
 endif()
-string(REPLACE "\n" ";" commands "${commands}")
-set(compile "")
-set(link "")
-foreach(command ${commands})
-  if(command MATCHES " -c ${SOURCE_DIR}/${FILE} -o ([^ ]+)")
-    set(object "${CMAKE_MATCH_1}")
-    string(REGEX REPLACE " && [^ ]+ -E cmake_transform_depfile .*" "" compile "${command}")
-  elseif(command MATCHES "(ld64\\.lld[^&]*)")
-    set(link "${CMAKE_MATCH_1}")
-  endif()
-endforeach()
-if(compile STREQUAL "" OR link STREQUAL "")
-  message(FATAL_ERROR "the check has no command for ${FILE}, or none to link")
-endif()
+function(shell_words out)
+  set(words "")
+  foreach(word ${ARGN})
+    if(word MATCHES "[^A-Za-z0-9_./=+,:@%-]")
+      string(REPLACE "'" "'\\''" word "${word}")
+      set(word "'${word}'")
+    endif()
+    list(APPEND words "${word}")
+  endforeach()
+  list(JOIN words " " joined)
+  set(${out} "${joined}" PARENT_SCOPE)
+endfunction()
+set(object "${APPLE_OBJECT_${FILE}}")
 set(faulty_object "${SCRATCH}/${name}.o")
-string(REPLACE " -c ${SOURCE_DIR}/${FILE} -o ${object}" " -c ${copy} -o ${faulty_object}"
-       compile "${compile}")
-string(REPLACE " -MD -MF ${object}.d" "" compile "${compile}")
+shell_words(compile ${APPLE_COMPILE_${FILE}} -c "${copy}" -o "${faulty_object}")
+shell_words(link ${APPLE_LINK})
 
 # Runs the check WHAT (COMMAND, by sh), which the row's EXPECT decides: a fault must fail it
 # with DIAGNOSTIC, correct code must pass it.

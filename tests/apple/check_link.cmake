@@ -1,7 +1,8 @@
 # Links hello.app/hello for Apple's iOS simulator (the target apple_hello) and checks it: a Mach-O
-# x86-64 executable for the iOS simulator at the deployment target MINOS, loading exactly the frameworks and libraries the
-# app uses, every undefined symbol bound to one of them, the built-in font's bytes between its two
-# symbols, the Info.plist beside it.
+# x86-64 executable for the iOS simulator at the deployment target MINOS, loading exactly the
+# frameworks FRAMEWORKS ("|"-joined, those the CMake files link) and the libraries Apple's clang
+# driver adds (libSystem, libc++, libobjc), every undefined symbol bound to one of them, the
+# built-in font's bytes between its two symbols, the Info.plist beside it.
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/build_target.cmake)
 set(hello "${BUNDLE}/hello")
@@ -19,25 +20,27 @@ foreach(load ${loads})
   string(REGEX REPLACE ".* name " "" name "${load}")
   list(APPEND dylibs "${name}")
 endforeach()
-set(expected
-  /System/Library/Frameworks/Foundation.framework/Foundation
-  /System/Library/Frameworks/OpenGLES.framework/OpenGLES
-  /System/Library/Frameworks/QuartzCore.framework/QuartzCore
-  /System/Library/Frameworks/UIKit.framework/UIKit
-  /System/Library/Frameworks/UserNotifications.framework/UserNotifications
-  /usr/lib/libSystem.B.dylib /usr/lib/libc++.1.dylib /usr/lib/libobjc.A.dylib)
+string(REPLACE "|" ";" FRAMEWORKS "${FRAMEWORKS}")
+set(expected /usr/lib/libSystem.B.dylib /usr/lib/libc++.1.dylib /usr/lib/libobjc.A.dylib)
+foreach(framework ${FRAMEWORKS})
+  list(APPEND expected /System/Library/Frameworks/${framework}.framework/${framework})
+endforeach()
+list(SORT expected)
 list(SORT dylibs)
 if(NOT dylibs STREQUAL expected)
   string(REPLACE ";" "\n  " dylibs "${dylibs}")
-  message(FATAL_ERROR "hello loads other dylibs than the app's eight:\n  ${dylibs}")
+  string(REPLACE ";" "\n  " expected "${expected}")
+  message(FATAL_ERROR "hello loads\n  ${dylibs}\nnot what its link names:\n  ${expected}")
 endif()
 
 # Each undefined symbol, with the dylib it is bound to.
 execute_process(COMMAND "${NM}" -m --undefined-only "${hello}" OUTPUT_VARIABLE undefined)
 string(REPLACE "\n" ";" undefined "${undefined}")
+set(libraries ${FRAMEWORKS} libSystem libc++ libobjc)
 set(unbound "")
 foreach(line ${undefined})
-  if(NOT line MATCHES "\\(from (Foundation|OpenGLES|QuartzCore|UIKit|UserNotifications|libSystem|libc\\+\\+|libobjc)\\)")
+  string(REGEX MATCH "\\(from ([^)]+)\\)$" from "${line}")
+  if(NOT from OR NOT CMAKE_MATCH_1 IN_LIST libraries)
     list(APPEND unbound "${line}")
   endif()
 endforeach()

@@ -3,7 +3,9 @@
 # before it fails a build on a Mac. (The simulated device, which only Linux runs, is not built.)
 # Unoptimised and without debug information, for speed: clang warns from its front end.
 cmake_policy(VERSION 3.25)
+# Its own folder is built by NINJA, whatever generator the build folder that runs this check has.
 execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${BUILD_DIR}" -G Ninja
+                        "-DCMAKE_MAKE_PROGRAM=${NINJA}"
                         "-DCMAKE_C_COMPILER=${CC}" "-DCMAKE_CXX_COMPILER=${CXX}"
                         -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++
                         -DSPRIG_WERROR=ON -DSPRIG_TESTS=OFF -DCMAKE_BUILD_TYPE=None
