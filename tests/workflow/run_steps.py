@@ -188,8 +188,16 @@ def main():
     parser.add_argument("--xcrun", required=True)
     parser.add_argument("--mac-only", action="append", default=[])
     parser.add_argument("--set", action="append", default=[])
-    parser.add_argument("--fault", nargs=4, metavar=("FILE", "TEXT", "FAULTY", "DIAGNOSTIC"))
-    args = parser.parse_args()
+    argv = sys.argv[1:]
+    # The fault's texts may begin with "--", which argparse would take for options.
+    fault = None
+    if "--fault" in argv:
+        at = argv.index("--fault")
+        fault, argv = argv[at + 1:at + 5], argv[:at] + argv[at + 5:]
+        if len(fault) != 4:
+            parser.error("--fault takes FILE TEXT FAULTY DIAGNOSTIC")
+    args = parser.parse_args(argv)
+    args.fault = fault
     args.scratch = os.path.abspath(args.scratch)
     shutil.rmtree(args.scratch, ignore_errors=True)
     os.makedirs(args.scratch)
