@@ -96,14 +96,17 @@ def run_step(script, cwd, env, log):
 
 class Job:
     def __init__(self, args, workspace, workflow):
-        jobs = workflow.get("jobs") or {}
-        if len(jobs) != 1:
-            raise Refused(f"the workflow has {len(jobs)} jobs; this runner runs one")
+        jobs = workflow.get("jobs") if isinstance(workflow, dict) else None
+        if not isinstance(jobs, dict) or len(jobs) != 1:
+            raise Refused("the workflow has no jobs, or more than one; this runner runs one")
         ((self.name, job),) = jobs.items()
+        if not isinstance(job, dict) or not isinstance(job.get("steps"), list) or not all(
+                isinstance(step, dict) for step in job["steps"]):
+            raise Refused(f"job {self.name} has no list of steps, each a mapping")
         shell = ((workflow.get("defaults") or {}).get("run") or {}).get("shell")
         if shell != "bash":
             raise Refused(f"the workflow's default shell is {shell!r}; this runner runs bash")
-        self.steps = job.get("steps") or []
+        self.steps = job["steps"]
         self.temp = os.path.join(args.scratch, "runner-temp")
         os.makedirs(self.temp)
         self.github_env = os.path.join(args.scratch, "github-env")
@@ -141,6 +144,8 @@ class Job:
             if "uses" in step:
                 print(f"{title}: the action {step['uses']} is not run here", file=log)
                 continue
+            if "run" not in step:
+                raise Refused(f"{title}: neither run nor uses")
             if step.get("id") in self.mac_only:
                 print(f"{title}: Mac only, not run here", file=log)
                 continue
