@@ -37,11 +37,14 @@ function(sprig_debian_urls variable package file)
       https://snapshot.debian.org/archive/debian/20250520T000000Z/pool/main/${initial}/${package}/${file})
   set(${variable} ${urls} ${ARGN} PARENT_SCOPE)
 endfunction()
-sprig_debian_urls(sprig_freetype_orig_urls freetype freetype_2.12.1+dfsg.orig.tar.xz)
+# The upstream version is the Debian version without its Debian revision.
+string(REGEX REPLACE "-[^-]+$" "" sprig_freetype_upstream ${SPRIG_FREETYPE_DEBIAN_VERSION})
+string(REGEX REPLACE "-[^-]+$" "" sprig_json_upstream ${SPRIG_JSON_DEBIAN_VERSION})
+sprig_debian_urls(sprig_freetype_orig_urls freetype freetype_${sprig_freetype_upstream}.orig.tar.xz)
 sprig_debian_urls(sprig_freetype_debian_urls freetype
                   freetype_${SPRIG_FREETYPE_DEBIAN_VERSION}.debian.tar.xz)
-sprig_debian_urls(sprig_json_orig_urls nlohmann-json3 nlohmann-json3_3.11.2.orig.tar.gz
-                  https://github.com/nlohmann/json/archive/refs/tags/v3.11.2.tar.gz)
+sprig_debian_urls(sprig_json_orig_urls nlohmann-json3 nlohmann-json3_${sprig_json_upstream}.orig.tar.gz
+                  https://github.com/nlohmann/json/archive/refs/tags/v${sprig_json_upstream}.tar.gz)
 FetchContent_Declare(freetype_debian
   URL ${sprig_freetype_debian_urls}
   URL_HASH SHA256=${SPRIG_FREETYPE_DEBIAN_SHA256})
