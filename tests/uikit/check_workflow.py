@@ -148,9 +148,13 @@ class Check:
             elif word == "-S" and not os.path.isdir(os.path.join(self.repo, value)):
                 self.fault(at, f"-S {value}: no such folder")
             elif word.startswith("-D"):
-                setting = word[2:].split("=")[0].split(":")[0]
+                setting, _, value = word[2:].partition("=")
+                setting = setting.split(":")[0]
                 if not setting.startswith("CMAKE_") and setting not in self.settings:
                     self.fault(at, f"-D{setting}: no CMake file declares it")
+                # A first run on a Mac must not fail on a warning no check here could see.
+                if setting == "SPRIG_WERROR" and value.upper() in ("ON", "1", "TRUE", "YES"):
+                    self.fault(at, "-DSPRIG_WERROR: the Mac build's warnings would be errors")
 
 
 def main(argv):
