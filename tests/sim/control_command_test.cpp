@@ -17,8 +17,8 @@ TEST(ControlCommand, ParsesAndEncodesEveryCommand) {
   const Good table[] = {
       {"status", Status{}},
       {"appearance", GetAppearance{}},
-      {"appearance dark", SetAppearance{true}},
-      {"appearance light", SetAppearance{false}},
+      {"appearance dark", SetAppearance{Appearance::Dark}},
+      {"appearance light", SetAppearance{Appearance::Light}},
       {"rotate portrait", Rotate{DeviceOrientation::Portrait}},
       {"rotate landscape-left", Rotate{DeviceOrientation::LandscapeLeft}},
       {"rotate landscape-right", Rotate{DeviceOrientation::LandscapeRight}},

@@ -26,7 +26,7 @@ DeviceConfig slate() {
   DeviceConfig c;
   c.type = parseDeviceType(R"({"name":"Slate","model":"iPad13,1","width_pt":100,
       "height_pt":150,"scale":2,"insets":{"landscape":{"top":5,"left":7}}})");
-  c.dark = true;
+  c.appearance = Appearance::Dark;
   c.orientation = DeviceOrientation::LandscapeRight;
   return c;
 }

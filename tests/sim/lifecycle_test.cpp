@@ -69,7 +69,7 @@ struct Recorder {
   Lifecycle::Perform perform() {
     return [this](Step s) {
       if (!steps.empty()) steps += " ";
-      steps += std::string(stepName(s)) + "@" + std::string(appStateName(appState(life->state())));
+      steps += std::string(stepName(s)) + "@" + std::string(wordOf(appState(life->state())));
     };
   }
 };
@@ -148,7 +148,7 @@ TEST(AppLifecycle, EachRequestFromEachState) {
     Lifecycle life;
     reach(life, c.from);
     SCOPED_TRACE(std::string(requestName(c.request)) + " from " +
-                 std::string(appStateName(appState(c.from))));
+                 std::string(wordOf(appState(c.from))));
     Recorder r(life);
     EXPECT_EQ(life.request(c.request, r.perform()), c.refusal);
     EXPECT_EQ(r.steps, c.steps);

@@ -8,6 +8,7 @@
 
 #include "device.h"
 #include "framebuffer_drawables.h"
+#include "sim/control_command.h"
 #include "screenshot_file.h"
 #include "system_bars.h"
 
@@ -37,11 +38,8 @@ std::unique_ptr<DisplaySurface> DesktopWindow::open() {
   X11Window::Handlers handlers;
   handlers.shortcut = [this](X11Window::Shortcut s) { onShortcut(s); };
   handlers.pointer = [this](X11Window::Pointer p, double x, double y) { onPointer(p, x, y); };
-  handlers.close = [this] {
-    // As the terminate request: the app hears of it, then the process ends.
-    device_.request(Lifecycle::Request::Terminate);
-    device_.exitProcess();
-  };
+  // The terminate request: the app hears of it, then the process ends.
+  handlers.close = [this] { device_.handle(command::Terminate{}); };
   handlers.expose = [this] { show(device_.state() == ios::ApplicationState::Background); };
   handlers.resized = [this](int width, int height) {
     windowWidth_ = width;
@@ -49,7 +47,8 @@ std::unique_ptr<DisplaySurface> DesktopWindow::open() {
     device_.surface()->setWindowSize(width, height);
     show(device_.state() == ios::ApplicationState::Background);
   };
-  window_ = std::make_unique<X11Window>(std::move(handlers), [this] { device_.removeSocket(); });
+  window_ = std::make_unique<X11Window>(device_.config().display, std::move(handlers),
+                                        [this] { device_.removeSocket(); });
 
   const Screen& geometry = device_.screen();
   const ios::Size native = geometry.nativeSize();
@@ -121,7 +120,8 @@ void DesktopWindow::updateChrome() {
   chrome.height = geometry.pixelHeight();
   chrome.margin = margin();
   chrome.cornerRadius = type.cornerRadiusPt * type.scale;
-  chrome.bars = drawSystemBars(type, isLandscape(geometry.orientation()), device_.dark(),
+  chrome.bars = drawSystemBars(type, isLandscape(geometry.orientation()),
+                               device_.appearance() == Appearance::Dark,
                                chrome.width, chrome.height);
   try {
     framebuffers_->setChrome(chrome);
@@ -144,16 +144,17 @@ void DesktopWindow::onShortcut(X11Window::Shortcut shortcut) {
       if (from == O::Portrait) to = left ? O::LandscapeLeft : O::LandscapeRight;
       if (from == O::LandscapeLeft && !left) to = O::Portrait;
       if (from == O::LandscapeRight && left) to = O::Portrait;
-      // A turn while one is in progress is refused, as the control request's would be.
-      if (to != from) device_.rotate(to);
+      // A turn while one is in progress is refused, as the request is.
+      if (to != from) device_.handle(command::Rotate{to});
       return;
     }
     case S::ToggleAppearance:
-      device_.setAppearance(!device_.dark());
+      device_.handle(command::SetAppearance{
+          device_.appearance() == Appearance::Dark ? Appearance::Light : Appearance::Dark});
       return;
     case S::Home:
-      // Already at home: nothing to do.
-      device_.request(Lifecycle::Request::Home);
+      // Already at home: refused, nothing to do.
+      device_.handle(command::Home{});
       return;
     case S::Screenshot:
       saveScreenshotFile();
@@ -167,7 +168,7 @@ void DesktopWindow::onPointer(X11Window::Pointer pointer, double x, double y) {
   if (pointer == P::Down && device_.state() == ios::ApplicationState::Background) {
     // At home the app is all there is to tap: the click brings it back, and is no touch.
     touches.pointerPressWithoutTouch();
-    device_.request(Lifecycle::Request::Launch);
+    device_.handle(command::Launch{});
     return;
   }
   if (pointer == P::Down && device_.touchRefusal()) {

@@ -38,9 +38,9 @@
 #include "lifecycle.h"
 #include "notification_center.h"
 #include "screen.h"
-#include "sim/clock.h"
+#include "clock.h"
 #include "sim/device_config.h"
-#include "sim/run_loop.h"
+#include "run_loop.h"
 #include "touch_synthesizer.h"
 #include "view_controller.h"
 #include "window.h"
@@ -83,14 +83,17 @@ class Device {
   RunLoop& loop() { return loop_; }
 
   // What the control requests and the window do to the device.
-  // One request line, without its '\n', answered through `reply`, as the socket's are.
+  // The one entrance for requests (device_control.h). One request line, without its '\n',
+  // answered through `reply`, as the socket's are.
   void handle(const std::string& line, ControlServer::Reply reply);
+  // A request of the window's, carried out as the socket's are; its reply goes nowhere.
+  void handle(const command::Command& command);
   ios::ApplicationState state() const { return lifecycle_.state(); }
   // Moves the app's life on, or says why its state does not allow that.
   std::optional<std::string> request(Lifecycle::Request request);
-  bool dark() const { return dark_; }
+  Appearance appearance() const { return appearance_; }
   // A switch is a trait change, delivered in every state.
-  void setAppearance(bool dark);
+  void setAppearance(Appearance appearance);
   // Starts a turn to `to` unless the screen faces there already, or says why it may not.
   std::optional<std::string> rotate(DeviceOrientation to);
   TouchSynthesizer& touches() { return touches_; }
@@ -121,7 +124,7 @@ class Device {
   struct PresentedFrame {
     std::uint64_t number = 0;  // 0: none yet
     DeviceOrientation orientation = DeviceOrientation::Portrait;
-    bool dark = false;
+    Appearance appearance = Appearance::Light;
   };
   const PresentedFrame& presentedFrame() const { return presented_; }
   // When the process started: as the client handed it over, else as the device was made.
@@ -159,7 +162,7 @@ class Device {
   std::unique_ptr<DisplaySurface> surface_;
   std::unique_ptr<ios::ApplicationDelegate> delegate_;
 
-  bool dark_ = false;
+  Appearance appearance_ = Appearance::Light;
   bool launched_ = false;
 
   Counters counters_;

@@ -18,7 +18,7 @@ AppState appState(State s) {
 
 namespace {
 
-std::string name(State s) { return std::string(appStateName(appState(s))); }
+std::string name(State s) { return std::string(wordOf(appState(s))); }
 
 }  // namespace
 

@@ -19,7 +19,7 @@ ios::EdgeInsets AppWindow::safeAreaInsets() const {
 }
 
 ios::UserInterfaceStyle AppWindow::userInterfaceStyle() const {
-  return device_.dark() ? ios::UserInterfaceStyle::Dark : ios::UserInterfaceStyle::Light;
+  return device_.appearance() == Appearance::Dark ? ios::UserInterfaceStyle::Dark : ios::UserInterfaceStyle::Light;
 }
 
 }  // namespace sim
