@@ -114,6 +114,44 @@ TEST(Device, TheDeviceTypeAppearanceAndOrientationConfigured) {
   EXPECT_EQ(trace, "iossim: didFinishLaunching\niossim: viewDidLoad\niossim: didBecomeActive\n");
 }
 
+// Asked to wait, a switch or a turn is answered once a frame shows it, not as it is made, and
+// at once when nothing is to be shown: the told wait iossim's ui appearance and rotate use.
+TEST(Device, AWaitIsAnsweredOnceAFrameShowsWhatWasDone) {
+  struct Case {
+    const char* line;
+    std::chrono::nanoseconds notBefore;  // the device's time with no answer yet
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"appearance dark wait", 0ns, R"(ok {"appearance":"dark"})"},
+      {"rotate landscape-left wait", 280ms, "ok {}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    DeviceHarness device;
+    const std::uint64_t framesBefore = device.status()["frames"];
+    DeviceHarness::Pending pending = device.start(c.line);
+    device.runPending();
+    device.advance(c.notBefore);
+    EXPECT_FALSE(pending.answer->has_value());
+    for (int i = 0; i < 60 && !pending.answer->has_value(); ++i) device.advance(1ms);
+    ASSERT_TRUE(pending.answer->has_value());
+    EXPECT_EQ((*pending.answer)->line, c.answer);
+    const nlohmann::json s = device.status();
+    EXPECT_EQ(s["transitioning"], false);
+    EXPECT_GT(s["frames"].get<std::uint64_t>(), framesBefore);
+  }
+  // Nothing to show: in the background, or nothing changed.
+  DeviceHarness device;
+  EXPECT_EQ(device.send("appearance light wait").line, R"(ok {"appearance":"light"})");
+  EXPECT_EQ(device.send("rotate portrait wait").line, "ok {}");
+  EXPECT_EQ(device.send("home").line, "ok");
+  DeviceHarness::Pending pending = device.start("appearance dark wait");
+  device.runPending();
+  ASSERT_TRUE(pending.answer->has_value());
+  EXPECT_EQ((*pending.answer)->line, R"(ok {"appearance":"dark"})");
+}
+
 TEST(Device, TheTraceNamesEachCallbackAndEachTouch) {
   DeviceConfig config;
   config.trace = true;
