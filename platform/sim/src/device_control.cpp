@@ -8,8 +8,11 @@
 #include <utility>
 #include <variant>
 
-#include "device.h"
+#include "notification_center.h"
 #include "overloaded.h"
+#include "screen.h"
+#include "sim/device_config.h"
+#include "touch_synthesizer.h"
 
 namespace sim {
 namespace {
@@ -35,20 +38,20 @@ void ControlDispatch::handle(const command::Command& command, ControlServer::Rep
 }
 
 void ControlDispatch::replyWhenShown(reply::Reply answer, const Reply& reply, bool turn) {
-  awaited_.push_back({reply, std::move(answer), turn, device_.counters().frames + 1});
+  awaited_.push_back({reply, std::move(answer), turn, host_.counters().frames + 1});
   answerShown();
 }
 
 void ControlDispatch::transitionEnded() {
   for (Awaited& a : awaited_) {
-    if (a.turn) a = {a.reply, a.answer, false, device_.counters().frames + 1};
+    if (a.turn) a = {a.reply, a.answer, false, host_.counters().frames + 1};
   }
   answerShown();
 }
 
 void ControlDispatch::answerShown() {
-  const bool background = device_.state() == ios::ApplicationState::Background;
-  const std::uint64_t frames = device_.counters().frames;
+  const bool background = host_.state() == ios::ApplicationState::Background;
+  const std::uint64_t frames = host_.counters().frames;
   std::vector<Awaited> due;
   std::erase_if(awaited_, [&](Awaited& a) {
     if (a.turn || (!background && frames < a.frames)) return false;
@@ -60,7 +63,7 @@ void ControlDispatch::answerShown() {
 
 void ControlDispatch::execute(const command::Command& c, const Reply& reply,
                               const ControlServer::Reply& rawReply) {
-  Device& d = device_;
+  Host& d = host_;
   const auto lifecycle = [&](Lifecycle::Request r) {
     if (auto refused = d.request(r)) return reply(refusal(*refused));
     reply(reply::Done{});
@@ -112,14 +115,14 @@ void ControlDispatch::execute(const command::Command& c, const Reply& reply,
 std::optional<std::string> ControlDispatch::gestureRefusal(
     std::initializer_list<std::pair<double, double>> points) const {
   for (auto [x, y] : points) {
-    if (auto outside = device_.screen().outsideScreen(x, y)) return outside;
+    if (auto outside = host_.screen().outsideScreen(x, y)) return outside;
   }
-  return device_.touchRefusal();
+  return host_.touchRefusal();
 }
 
 void ControlDispatch::screenshot(const command::Screenshot& request,
                                  const ControlServer::Reply& reply) {
-  DisplaySurface* surface = device_.surface();
+  DisplaySurface* surface = host_.surface();
   if (surface == nullptr || !surface->hasPresented()) {
     reply({reply::encode(refusal("nothing has been presented yet")) + "\n", nullptr, {}});
     return;
@@ -141,29 +144,29 @@ void ControlDispatch::screenshot(const command::Screenshot& request,
 }
 
 std::shared_ptr<const ScreenFrame> ControlDispatch::plainShot() {
-  const std::uint64_t frame = device_.presentedFrame().number;
+  const std::uint64_t frame = host_.presentedFrame().number;
   std::shared_ptr<const ScreenFrame> shot = plain_.pixels.lock();
   if (!shot || plain_.frame != frame) {
-    shot = std::make_shared<const ScreenFrame>(device_.surface()->readFront());
+    shot = std::make_shared<const ScreenFrame>(host_.surface()->readFront());
     plain_ = {shot, frame};
   }
   return shot;
 }
 
 std::shared_ptr<const ScreenFrame> ControlDispatch::shotWithBars() {
-  const Device::PresentedFrame& presented = device_.presentedFrame();
+  const PresentedFrame& presented = host_.presentedFrame();
   if (std::shared_ptr<const ScreenFrame> shot = withBars_.pixels.lock();
       shot && withBars_.frame == presented.number) {
     return shot;
   }
-  auto shot = std::make_shared<ScreenFrame>(device_.surface()->readFront());
+  auto shot = std::make_shared<ScreenFrame>(host_.surface()->readFront());
   // The bars the screen showed over this frame: it is of the orientation it was presented in
   // (also once the screen has turned since, at home or before the app's next present), in the
   // appearance then in force.
   const bool landscape = isLandscape(presented.orientation);
   if (!barsDrawn_ || barsLandscape_ != landscape || barsAppearance_ != presented.appearance ||
       (!bars_.empty() && (bars_.width != shot->width || bars_.height != shot->height))) {
-    bars_ = drawSystemBars(device_.screen().type(), landscape,
+    bars_ = drawSystemBars(host_.screen().type(), landscape,
                            presented.appearance == Appearance::Dark, shot->width,
                            shot->height);
     barsDrawn_ = true;
@@ -176,8 +179,8 @@ std::shared_ptr<const ScreenFrame> ControlDispatch::shotWithBars() {
 }
 
 DeviceStatus ControlDispatch::status() const {
-  const Device& d = device_;
-  const Device::Counters& n = d.counters();
+  const Host& d = host_;
+  const DeviceCounters& n = d.counters();
   const Screen& geometry = d.screen();
   const DisplaySurface* surface = d.surface();
   rusage usage{};

@@ -10,7 +10,8 @@
 // for each orientation and appearance in turn, not once per screenshot. A copy there is no
 // memory for is refused with an error, and the device goes on.
 //
-// Owned by the device; runs on its main thread, as the control server hands requests over.
+// Owned by the device, its host; runs on its main thread, as the control server hands requests
+// over.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 
 #include "control_server.h"
 #include "display_surface.h"
+#include "lifecycle.h"
 #include "sim/control_command.h"
 #include "sim/control_reply.h"
 #include "sim/device_status.h"
@@ -30,11 +32,60 @@
 
 namespace sim {
 
-class Device;
+struct DeviceConfig;
+class NotificationCenter;
+class Screen;
+class TouchSynthesizer;
+
+// What the device counted since it started, on its clock.
+struct DeviceCounters {
+  std::uint64_t frames = 0;
+  std::optional<std::int64_t> firstPresentNs, lastPresentNs;
+  // When the app was last told of a trait change, and of a completed size transition.
+  std::optional<std::int64_t> lastTraitChangeNs, lastTransitionEndNs;
+  std::uint64_t screenUpdates = 0;
+  std::uint64_t touchesDelivered = 0;
+};
+
+// The frame last presented: its number among the frames, and how the screen was held and
+// which appearance was in force as it was shown, which the system's bars over it follow.
+struct PresentedFrame {
+  std::uint64_t number = 0;  // 0: none yet
+  DeviceOrientation orientation = DeviceOrientation::Portrait;
+  Appearance appearance = Appearance::Light;
+};
 
 class ControlDispatch {
  public:
-  explicit ControlDispatch(Device& device) : device_(device) {}
+  // What the requests act on and report: the device, through its parts.
+  class Host {
+   public:
+    virtual const DeviceConfig& config() const = 0;
+    // When the process started, on the device's clock.
+    virtual std::int64_t startNs() const = 0;
+    virtual const DeviceCounters& counters() const = 0;
+    virtual const PresentedFrame& presentedFrame() const = 0;
+    virtual ios::ApplicationState state() const = 0;
+    // Moves the app's life on, or says why its state does not allow that.
+    virtual std::optional<std::string> request(Lifecycle::Request request) = 0;
+    virtual Appearance appearance() const = 0;
+    virtual void setAppearance(Appearance appearance) = 0;
+    virtual const Screen& screen() const = 0;
+    // Starts a turn to `to` unless the screen faces there already, or says why it may not.
+    virtual std::optional<std::string> rotate(DeviceOrientation to) = 0;
+    [[noreturn]] virtual void exitProcess() = 0;
+    virtual TouchSynthesizer& touches() = 0;
+    // Why no touch may begin now, or nothing when one may.
+    virtual std::optional<std::string> touchRefusal() const = 0;
+    // Null until the device is launched.
+    virtual DisplaySurface* surface() const = 0;
+    virtual const NotificationCenter& notificationCenter() const = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  explicit ControlDispatch(Host& host) : host_(host) {}
 
   // One request line, without its '\n'.
   void handle(const std::string& line, ControlServer::Reply reply);
@@ -64,7 +115,7 @@ class ControlDispatch {
   std::shared_ptr<const ScreenFrame> shotWithBars();
   DeviceStatus status() const;
 
-  Device& device_;
+  Host& host_;
   // A copy of a frame screenshots are being sent of, while any is, and the present that
   // showed it.
   struct Shared {
