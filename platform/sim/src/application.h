@@ -1,4 +1,4 @@
-// ios::Application on the device: the app's state as its life has moved it (lifecycle.h), its
+// ios::Application on the device: the app's state as its life has moved it (app_lifecycle.h), its
 // windows and the key one, the main screen (screen.h), the interface orientation in force and
 // the notification centre.
 //

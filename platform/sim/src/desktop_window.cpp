@@ -159,7 +159,7 @@ void DesktopWindow::onShortcut(X11Window::Shortcut shortcut) {
       host_.handle(command::Home{});
       return;
     case S::Screenshot:
-      saveScreenshotFile();
+      onScreenshotShortcut();
       return;
   }
 }
@@ -206,7 +206,7 @@ void DesktopWindow::onPointer(X11Window::Pointer pointer, double x, double y) {
   }
 }
 
-void DesktopWindow::saveScreenshotFile() {
+void DesktopWindow::onScreenshotShortcut() {
   DisplaySurface* surface = host_.surface();
   if (surface == nullptr || !surface->hasPresented()) {
     std::fprintf(stderr, "iossim: no screenshot: nothing has been presented yet\n");
@@ -214,7 +214,7 @@ void DesktopWindow::saveScreenshotFile() {
     return;
   }
   try {
-    const std::string path = saveScreenshot(surface->readFront(), host_.config().type.name);
+    const std::string path = saveDatedScreenshot(surface->readFront(), host_.config().type.name);
     std::printf("iossim: screenshot saved to %s\n", path.c_str());
     std::fflush(stdout);
   } catch (const std::exception& e) {

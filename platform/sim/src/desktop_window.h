@@ -80,7 +80,7 @@ class DesktopWindow {
  private:
   void onShortcut(X11Window::Shortcut shortcut);
   void onPointer(X11Window::Pointer pointer, double x, double y);
-  void saveScreenshotFile();
+  void onScreenshotShortcut();
   // Window pixels of the screen and of the frame around it, at the zoom.
   int scaled(int pixels) const;
   int margin() const;

@@ -74,7 +74,7 @@ void Device::run(std::unique_ptr<ios::ApplicationDelegate> delegate) {
   std::unique_ptr<TerminationSignal> terminationSignal;
   try {
     terminationSignal = std::make_unique<TerminationSignal>(loop_, [this] {
-      request(Lifecycle::Request::Terminate);
+      request(AppLifecycle::Request::Terminate);
       exitProcess();
     });
   } catch (const std::exception& e) {
@@ -120,15 +120,15 @@ void Device::launch(std::unique_ptr<ios::ApplicationDelegate> delegate) {
   } catch (const std::exception& e) {
     fatal(e.what(), 1);
   }
-  lifecycle_.finishLaunching([this](Lifecycle::Step step) { perform(step); });
+  lifecycle_.finishLaunching([this](AppLifecycle::Step step) { perform(step); });
 }
 
-std::optional<std::string> Device::request(Lifecycle::Request r) {
-  return lifecycle_.request(r, [this](Lifecycle::Step step) { perform(step); });
+std::optional<std::string> Device::request(AppLifecycle::Request r) {
+  return lifecycle_.request(r, [this](AppLifecycle::Step step) { perform(step); });
 }
 
-void Device::perform(Lifecycle::Step step) {
-  using S = Lifecycle::Step;
+void Device::perform(AppLifecycle::Step step) {
+  using S = AppLifecycle::Step;
   switch (step) {
     case S::DidFinishLaunching:
       viewControllers_.trace("didFinishLaunching");

@@ -1,5 +1,5 @@
 // The simulated device: the system side of UIKit for one app, composed of its parts. It runs
-// the app's life (lifecycle.h) and carries out each of its steps, refreshes the display
+// the app's life (app_lifecycle.h) and carries out each of its steps, refreshes the display
 // (display_link.h) and presents the frames onto the drawing surface (display_surface.h), turns
 // the screen (screen.h), hands the app its touches (touch_synthesizer.h) and carries out the
 // control requests (device_control.h), from its socket or handed to it; shown in a window, the
@@ -39,7 +39,7 @@
 #include "display_link.h"
 #include "display_surface.h"
 #include "gl_view.h"
-#include "lifecycle.h"
+#include "app_lifecycle.h"
 #include "notification_center.h"
 #include "screen.h"
 #include "clock.h"
@@ -97,7 +97,7 @@ class Device final : public Application::Host,
   void handle(const command::Command& command) override;
   ios::ApplicationState state() const override { return lifecycle_.state(); }
   // Moves the app's life on, or says why its state does not allow that.
-  std::optional<std::string> request(Lifecycle::Request request) override;
+  std::optional<std::string> request(AppLifecycle::Request request) override;
   Appearance appearance() const override { return appearance_; }
   // A switch is a trait change, delivered in every state.
   void setAppearance(Appearance appearance) override;
@@ -129,7 +129,7 @@ class Device final : public Application::Host,
   bool present() override;
 
  private:
-  void perform(Lifecycle::Step step);
+  void perform(AppLifecycle::Step step);
   void displayRefresh();
   void completeRotation();
   void deliverTouches(const std::vector<ios::Touch>& batch);
@@ -139,7 +139,7 @@ class Device final : public Application::Host,
   const Clock& clock_;
   Exit& exit_;
   std::int64_t madeNs_;
-  Lifecycle lifecycle_;
+  AppLifecycle lifecycle_;
   Screen screen_;
   RunLoop loop_;
   TouchSynthesizer touches_;

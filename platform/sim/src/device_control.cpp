@@ -64,7 +64,7 @@ void ControlDispatch::answerShown() {
 void ControlDispatch::execute(const command::Command& c, const Reply& reply,
                               const ControlServer::Reply& rawReply) {
   Host& d = host_;
-  const auto lifecycle = [&](Lifecycle::Request r) {
+  const auto lifecycle = [&](AppLifecycle::Request r) {
     if (auto refused = d.request(r)) return reply(refusal(*refused));
     reply(reply::Done{});
   };
@@ -84,12 +84,12 @@ void ControlDispatch::execute(const command::Command& c, const Reply& reply,
             if (!r.untilShown || !turn) return reply(reply::Rotating{});
             replyWhenShown(reply::Rotating{}, reply, true);
           },
-          [&](const command::Home&) { lifecycle(Lifecycle::Request::Home); },
-          [&](const command::Launch&) { lifecycle(Lifecycle::Request::Launch); },
-          [&](const command::Resign&) { lifecycle(Lifecycle::Request::Resign); },
-          [&](const command::Activate&) { lifecycle(Lifecycle::Request::Activate); },
+          [&](const command::Home&) { lifecycle(AppLifecycle::Request::Home); },
+          [&](const command::Launch&) { lifecycle(AppLifecycle::Request::Launch); },
+          [&](const command::Resign&) { lifecycle(AppLifecycle::Request::Resign); },
+          [&](const command::Activate&) { lifecycle(AppLifecycle::Request::Activate); },
           [&](const command::Terminate&) {
-            d.request(Lifecycle::Request::Terminate);
+            d.request(AppLifecycle::Request::Terminate);
             rawReply({reply::encode(reply::Done{}) + "\n", nullptr, [&d] { d.exitProcess(); }});
           },
           [&](const command::Tap& t) {

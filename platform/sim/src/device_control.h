@@ -24,7 +24,7 @@
 
 #include "control_server.h"
 #include "display_surface.h"
-#include "lifecycle.h"
+#include "app_lifecycle.h"
 #include "sim/control_command.h"
 #include "sim/control_reply.h"
 #include "sim/device_status.h"
@@ -67,7 +67,7 @@ class ControlDispatch {
     virtual const PresentedFrame& presentedFrame() const = 0;
     virtual ios::ApplicationState state() const = 0;
     // Moves the app's life on, or says why its state does not allow that.
-    virtual std::optional<std::string> request(Lifecycle::Request request) = 0;
+    virtual std::optional<std::string> request(AppLifecycle::Request request) = 0;
     virtual Appearance appearance() const = 0;
     virtual void setAppearance(Appearance appearance) = 0;
     virtual const Screen& screen() const = 0;
