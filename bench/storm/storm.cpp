@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     try {
       // A device that stops answering ends the storm instead of hanging it.
       const sim::reply::Reply reply =
-          device.request(sim::command::SetAppearance{i % 2 == 0}, std::chrono::seconds(5));
+          device.request(sim::command::SetAppearance{i % 2 == 0 ? sim::Appearance::Dark : sim::Appearance::Light}, std::chrono::seconds(5));
       if (const auto* error = std::get_if<sim::reply::Error>(&reply)) failure = error->message;
     } catch (const std::exception& e) {
       failure = e.what();

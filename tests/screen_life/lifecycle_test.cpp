@@ -66,7 +66,7 @@ TEST(Lifecycle, AFrameWaitingAsTheAppGoesHomeIsNeverDrawn) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     for (const sim::command::Command& request :
-         {sim::command::Command{sim::command::SetAppearance{false}},
+         {sim::command::Command{sim::command::SetAppearance{sim::Appearance::Light}},
           sim::command::Command{sim::command::Home{}}}) {
       ASSERT_FALSE(std::holds_alternative<sim::reply::Error>(device.request(request)));
     }

@@ -13,7 +13,7 @@ DeviceStatus running() {
   DeviceStatus s;
   s.device = "iPhone 14";
   s.state = AppState::Background;
-  s.dark = true;
+  s.appearance = sim::Appearance::Dark;
   s.orientation = DeviceOrientation::LandscapeLeft;
   s.pid = 4242;
   s.transitioning = true;
@@ -43,8 +43,8 @@ TEST(ControlReply, EncodesAndDecodesEveryReply) {
   const Case table[] = {
       {command::Home{}, Done{}, "ok"},
       {command::Tap{1, 2, 3}, Done{}, "ok"},
-      {command::GetAppearance{}, Appearance{true}, R"(ok {"appearance":"dark"})"},
-      {command::SetAppearance{false}, Appearance{false}, R"(ok {"appearance":"light"})"},
+      {command::GetAppearance{}, Appearance{sim::Appearance::Dark}, R"(ok {"appearance":"dark"})"},
+      {command::SetAppearance{sim::Appearance::Light}, Appearance{sim::Appearance::Light}, R"(ok {"appearance":"light"})"},
       {command::Rotate{DeviceOrientation::Portrait}, Rotating{}, "ok {}"},
       {command::Multitouch{12}, Delivered{11}, R"(ok {"delivered":11})"},
       {command::Screenshot{}, Frame{1170, 2532}, R"(ok {"width":1170,"height":2532})"},

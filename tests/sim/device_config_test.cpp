@@ -19,7 +19,7 @@ DeviceConfig read(const std::map<std::string, std::string>& env) {
 TEST(DeviceConfig, AFreshDeviceWithoutSettings) {
   DeviceConfig c = read({});
   EXPECT_EQ(c.type, defaultDeviceType());
-  EXPECT_FALSE(c.dark);
+  EXPECT_EQ(c.appearance, Appearance::Light);
   EXPECT_EQ(c.orientation, DeviceOrientation::Portrait);
   EXPECT_TRUE(c.container.empty());
   EXPECT_TRUE(c.socketPath.empty());
@@ -43,7 +43,7 @@ TEST(DeviceConfig, ReadsEverySetting) {
       {"IOSSIM_ZOOM", "0.35"},
   });
   EXPECT_EQ(c.type.name, "T");
-  EXPECT_TRUE(c.dark);
+  EXPECT_EQ(c.appearance, Appearance::Dark);
   EXPECT_EQ(c.orientation, DeviceOrientation::LandscapeRight);
   EXPECT_EQ(c.container, "/some/where");
   EXPECT_EQ(c.socketPath, "/run/x/control.sock");
@@ -102,7 +102,7 @@ TEST(DeviceConfig, TheLaunchEnvironmentReadsBackAsItWasWritten) {
   DeviceConfig full;
   full.type = *findDeviceType("iPad Pro (11-inch) (4th generation)");
   full.type.name = "Custom \"quoted\" pad";
-  full.dark = true;
+  full.appearance = Appearance::Dark;
   full.orientation = DeviceOrientation::LandscapeLeft;
   full.container = "/some/where";
   full.socketPath = "/run/x/control.sock";

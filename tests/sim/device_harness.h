@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "device.h"
-#include "sim/clock.h"
+#include "clock.h"
 
 namespace sim::test {
 

@@ -26,7 +26,7 @@ DeviceConfig slate() {
   DeviceConfig c;
   c.type = parseDeviceType(R"({"name":"Slate","model":"iPad13,1","width_pt":100,
       "height_pt":150,"scale":2,"insets":{"landscape":{"top":5,"left":7}}})");
-  c.dark = true;
+  c.appearance = Appearance::Dark;
   c.orientation = DeviceOrientation::LandscapeRight;
   return c;
 }
@@ -112,6 +112,44 @@ TEST(Device, TheDeviceTypeAppearanceAndOrientationConfigured) {
       std::vector<std::string>{
           "keyAndVisible orientation=4 insets=5,7,0,0 style=2 native=200x300 model=iPad13,1"});
   EXPECT_EQ(trace, "iossim: didFinishLaunching\niossim: viewDidLoad\niossim: didBecomeActive\n");
+}
+
+// Asked to wait, a switch or a turn is answered once a frame shows it, not as it is made, and
+// at once when nothing is to be shown: the told wait iossim's ui appearance and rotate use.
+TEST(Device, AWaitIsAnsweredOnceAFrameShowsWhatWasDone) {
+  struct Case {
+    const char* line;
+    std::chrono::nanoseconds notBefore;  // the device's time with no answer yet
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"appearance dark wait", 0ns, R"(ok {"appearance":"dark"})"},
+      {"rotate landscape-left wait", 280ms, "ok {}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    DeviceHarness device;
+    const std::uint64_t framesBefore = device.status()["frames"];
+    DeviceHarness::Pending pending = device.start(c.line);
+    device.runPending();
+    device.advance(c.notBefore);
+    EXPECT_FALSE(pending.answer->has_value());
+    for (int i = 0; i < 60 && !pending.answer->has_value(); ++i) device.advance(1ms);
+    ASSERT_TRUE(pending.answer->has_value());
+    EXPECT_EQ((*pending.answer)->line, c.answer);
+    const nlohmann::json s = device.status();
+    EXPECT_EQ(s["transitioning"], false);
+    EXPECT_GT(s["frames"].get<std::uint64_t>(), framesBefore);
+  }
+  // Nothing to show: in the background, or nothing changed.
+  DeviceHarness device;
+  EXPECT_EQ(device.send("appearance light wait").line, R"(ok {"appearance":"light"})");
+  EXPECT_EQ(device.send("rotate portrait wait").line, "ok {}");
+  EXPECT_EQ(device.send("home").line, "ok");
+  DeviceHarness::Pending pending = device.start("appearance dark wait");
+  device.runPending();
+  ASSERT_TRUE(pending.answer->has_value());
+  EXPECT_EQ((*pending.answer)->line, R"(ok {"appearance":"dark"})");
 }
 
 TEST(Device, TheTraceNamesEachCallbackAndEachTouch) {

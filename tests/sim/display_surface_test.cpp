@@ -17,7 +17,7 @@ void clearTo(float r, float g, float b) {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-std::array<int, 4> pixel(const Pixels& p, int x, int y) {
+std::array<int, 4> pixel(const ScreenFrame& p, int x, int y) {
   const std::uint8_t* px = &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
   return {px[0], px[1], px[2], px[3]};
 }
@@ -35,7 +35,7 @@ TEST(DisplaySurface, AScreenshotShowsTheLastPresentedFrameTopRowFirst) {
   glDisable(GL_SCISSOR_TEST);
   surface.present();
 
-  Pixels shot = surface.readFront();
+  ScreenFrame shot = surface.readFront();
   ASSERT_EQ(shot.width, 40);
   ASSERT_EQ(shot.height, 30);
   ASSERT_EQ(shot.rgba.size(), 40u * 30u * 4u);
@@ -59,7 +59,7 @@ TEST(DisplaySurface, AResizeShowsTheOldFrameUntilTheFirstPresentAtTheNewSize) {
   EXPECT_EQ(surface.width(), 30);
   EXPECT_EQ(surface.height(), 40);
   clearTo(0, 1, 0);
-  Pixels before = surface.readFront();
+  ScreenFrame before = surface.readFront();
   EXPECT_EQ(before.width, 40);
   EXPECT_EQ(pixel(before, 0, 0), (std::array<int, 4>{255, 0, 0, 255}));
 
@@ -69,7 +69,7 @@ TEST(DisplaySurface, AResizeShowsTheOldFrameUntilTheFirstPresentAtTheNewSize) {
   clearTo(0, 0, 1);
   glDisable(GL_SCISSOR_TEST);
   surface.present();
-  Pixels after = surface.readFront();
+  ScreenFrame after = surface.readFront();
   EXPECT_EQ(after.width, 30);
   EXPECT_EQ(after.height, 40);
   EXPECT_EQ(pixel(after, 0, 0), (std::array<int, 4>{0, 255, 0, 255}));
@@ -105,7 +105,7 @@ TEST(DisplaySurface, APreparedDrawableTakesTheNewSizeAndLeavesTheAppsStateAlone)
   EXPECT_EQ(surface.readFront().width, 40) << "the old frame stays until a present";
   clearTo(0, 1, 0);
   surface.present();
-  const Pixels shot = surface.readFront();
+  const ScreenFrame shot = surface.readFront();
   EXPECT_EQ(shot.width, 30);
   EXPECT_EQ(shot.height, 40);
   EXPECT_EQ(pixel(shot, 29, 39), (std::array<int, 4>{0, 255, 0, 255}));
@@ -124,7 +124,7 @@ TEST(DisplaySurface, ScreenshotsIgnoreTheAppsFramebufferBinding) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
   clearTo(0, 0, 0);
 
-  Pixels shot = surface.readFront();
+  ScreenFrame shot = surface.readFront();
   EXPECT_EQ(shot.width, 8);
   EXPECT_EQ(pixel(shot, 7, 7), (std::array<int, 4>{255, 255, 255, 255}));
   GLint bound = 0;

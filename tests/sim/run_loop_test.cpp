@@ -1,4 +1,4 @@
-#include "sim/run_loop.h"
+#include "run_loop.h"
 
 #include <gtest/gtest.h>
 #include <sys/epoll.h>

@@ -36,7 +36,7 @@ TEST(Screen, SizesAndInsetsFollowTheOrientationInForce) {
       {O::LandscapeRight, {844, 390}, 2532, 1170, {0, 47, 21, 47}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(orientationName(c.orientation)));
+    SCOPED_TRACE(std::string(wordOf(c.orientation)));
     const Screen g(phone(), c.orientation);
     EXPECT_EQ(g.orientation(), c.orientation);
     EXPECT_EQ(g.pointSize(), c.points);

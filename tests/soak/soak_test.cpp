@@ -103,7 +103,7 @@ class Soak {
   void doStep(int step, int each) {
     step_ = step;
     dark_ = !dark_;
-    ok(sim::command::SetAppearance{dark_});
+    ok(sim::command::SetAppearance{dark_ ? sim::Appearance::Dark : sim::Appearance::Light});
     const int round = step / 10;
     if (round >= each) return;
     switch (step % 10) {
@@ -177,7 +177,7 @@ TEST(Soak, InterleavedUseLeavesTheAppAliveQuietAndOnTheGreeting) {
   ASSERT_TRUE(test_support::processAlive(pid));
   const sim::DeviceStatus status = soak.status();
   EXPECT_EQ(status.state, sim::AppState::Active);
-  EXPECT_EQ(status.dark, soak.dark());
+  EXPECT_EQ(status.appearance == sim::Appearance::Dark, soak.dark());
   EXPECT_EQ(status.orientation, soak.orientation());
   const long growth = rssKiB(pid) - rssBefore;
   RecordProperty("rss_before_kib", std::to_string(rssBefore));

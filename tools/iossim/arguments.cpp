@@ -13,10 +13,10 @@
 
 namespace iossim {
 
-bool isAppearance(const std::string& word) { return word == "dark" || word == "light"; }
+bool isAppearance(const std::string& word) { return sim::fromWord<sim::Appearance>(word).has_value(); }
 
 bool isOrientation(const std::string& word) {
-  return word == "portrait" || word == "landscape-left" || word == "landscape-right";
+  return sim::fromWord<sim::DeviceOrientation>(word).has_value();
 }
 
 BootOptions takeBootOptions(const std::string& command, std::vector<std::string>& args) {
@@ -31,13 +31,13 @@ BootOptions takeBootOptions(const std::string& command, std::vector<std::string>
   if (auto a = value("appearance")) {
     if (!isAppearance(*a))
       throw UsageError(command, "--appearance is dark or light, not \"" + *a + "\"");
-    o.appearance = a;
+    o.appearance = sim::fromWord<sim::Appearance>(*a);
   }
   if (auto v = value("orientation")) {
     if (!isOrientation(*v))
       throw UsageError(command, "--orientation is portrait, landscape-left or landscape-right, "
                                 "not \"" + *v + "\"");
-    o.orientation = v;
+    o.orientation = sim::fromWord<sim::DeviceOrientation>(*v);
   }
   if (auto z = value("zoom")) {
     double zoom = parseNumber(command, "--zoom", *z);

@@ -15,8 +15,8 @@ namespace iossim {
 // What `boot` (and `run`) may say of how the device comes up; kept in its record and given to
 // every app launched there. What is not given keeps the record's.
 struct BootOptions {
-  std::optional<std::string> appearance;
-  std::optional<std::string> orientation;
+  std::optional<sim::Appearance> appearance;
+  std::optional<sim::DeviceOrientation> orientation;
   bool window = false;         // apps shown in a window on $DISPLAY
   std::optional<double> zoom;  // with `window` only
 };

@@ -84,7 +84,7 @@ reply::Reply askRunning(const Device& d, const command::Command& request,
 // What the screen shows at home: black, in native pixels, as the device is held.
 sim::ScreenFrame homeFrame(const Device& d) {
   const DeviceRecord& r = d.record();
-  const auto o = sim::parseOrientation(r.orientation).value_or(sim::DeviceOrientation::Portrait);
+  const sim::DeviceOrientation o = r.orientation;
   const int w = static_cast<int>(std::round(r.deviceType.widthPt * r.deviceType.scale));
   const int h = static_cast<int>(std::round(r.deviceType.heightPt * r.deviceType.scale));
   sim::ScreenFrame frame;
@@ -111,26 +111,23 @@ void saveScreenshot(const Device& d, const std::string& file, bool systemBars = 
 // transition and a frame or two, with room for a loaded machine.
 constexpr auto kShownWithin = 5s;
 
-// Returns once the running app's status says `shown`, polling it; at once when no app runs (the
-// record's change is all there is). A Failure after kShownWithin names `what` it waited for.
-void awaitShown(const Device& d, const std::string& what,
-                const std::function<bool(const sim::DeviceStatus&)>& shown) {
-  const auto until = std::chrono::steady_clock::now() + kShownWithin;
-  for (;;) {
-    const auto answer = askApp(d, command::Status{});
-    if (!answer || shown(std::get<sim::DeviceStatus>(*answer))) return;
-    if (std::chrono::steady_clock::now() >= until)
-      throw Failure("the app on " + d.label() + " did not show " + what + " within " +
-                    std::to_string(kShownWithin.count()) + " s");
-    std::this_thread::sleep_for(5ms);
+// Tells the running app `request`, which asks it to reply once the screen shows what it did
+// (in the background at once: it draws nothing until it comes back); nothing to wait for when
+// no app runs (the record's change is all there is). A Failure after kShownWithin names `what`
+// it waited for.
+void tellUntilShown(const Device& d, const command::Command& request, const std::string& what) {
+  reply::Reply answer;
+  try {
+    answer = sim::ControlClient(socketAddress(d)).request(request, kShownWithin);
+  } catch (const sim::ControlUnreachable&) {
+    return;
+  } catch (const sim::ControlTimeout&) {
+    throw Failure("the app on " + d.label() + " did not show " + what + " within " +
+                  std::to_string(kShownWithin.count()) + " s");
+  } catch (const sim::ControlFailure& e) {
+    throw Failure("the app on " + d.label() + " does not answer: " + e.what());
   }
-}
-
-// Whether the app has presented a frame since the moment `since` (none: nothing to wait for).
-// In the background it presents none, and what it shows comes back with its next frame.
-bool presentedSince(const sim::DeviceStatus& s, const std::optional<std::int64_t>& since) {
-  if (s.state == sim::AppState::Background || !since) return true;
-  return s.lastPresentNs && *s.lastPresentNs > *since;
+  if (const auto* error = std::get_if<reply::Error>(&answer)) throw Failure(error->message);
 }
 
 // home, resign, activate: one word to the app.
@@ -470,9 +467,9 @@ int ui(const std::vector<std::string>& words) {
   if (on.args.size() == 1) {
     const Device d = on.device();
     if (auto answer = askApp(d, command::GetAppearance{})) {
-      std::printf("%s\n", std::get<reply::Appearance>(*answer).dark ? "dark" : "light");
+      std::printf("%s\n", std::string(sim::wordOf(std::get<reply::Appearance>(*answer).value)).c_str());
     } else {
-      std::printf("%s\n", d.record().appearance.c_str());
+      std::printf("%s\n", std::string(sim::wordOf(d.record().appearance)).c_str());
     }
     return 0;
   }
@@ -482,13 +479,14 @@ int ui(const std::vector<std::string>& words) {
     throw UsageError("ui", "the appearance is dark or light, not \"" + mode + "\"");
   Device d = on.device();
   // Kept for every app launched later, then told to the one running now.
-  d.update([&](DeviceRecord& r) { r.appearance = mode; });
-  const bool dark = mode == "dark";
-  if (askApp(d, command::SetAppearance{dark}) && wait) {
-    awaitShown(d, "a frame in the " + mode + " appearance", [&](const sim::DeviceStatus& s) {
-      return s.dark == dark && presentedSince(s, s.lastTraitChangeNs);
-    });
+  const sim::Appearance appearance = *sim::fromWord<sim::Appearance>(mode);
+  d.update([&](DeviceRecord& r) { r.appearance = appearance; });
+  if (!wait) {
+    askApp(d, command::SetAppearance{appearance});
+    return 0;
   }
+  tellUntilShown(d, command::SetAppearance{appearance, true},
+                 "a frame in the " + mode + " appearance");
   return 0;
 }
 
@@ -503,16 +501,15 @@ int rotate(const std::vector<std::string>& words) {
                      "the orientation is portrait, landscape-left or landscape-right, not \"" +
                          orientation + "\"");
   Device d = on.device();
-  d.update([&](DeviceRecord& r) { r.orientation = orientation; });
-  const sim::DeviceOrientation to = *sim::parseOrientation(orientation);
-  if (askApp(d, command::Rotate{to}) && wait) {
-    // Over when the screen has its new shape and the app has drawn a frame of it.
-    awaitShown(d, "the end of the rotation to " + orientation + " and a frame of it",
-               [&](const sim::DeviceStatus& s) {
-                 return !s.transitioning && s.orientation == to &&
-                        presentedSince(s, s.lastTransitionEndNs);
-               });
+  const sim::DeviceOrientation to = *sim::fromWord<sim::DeviceOrientation>(orientation);
+  d.update([&](DeviceRecord& r) { r.orientation = to; });
+  if (!wait) {
+    askApp(d, command::Rotate{to});
+    return 0;
   }
+  // Over when the screen has its new shape and the app has drawn a frame of it.
+  tellUntilShown(d, command::Rotate{to, true},
+                 "the end of the rotation to " + orientation + " and a frame of it");
   return 0;
 }
 
@@ -591,9 +588,8 @@ int status(const std::vector<std::string>& words) {
   sim::DeviceStatus home;
   home.device = d.record().deviceType.name;
   home.state = sim::AppState::NotRunning;
-  home.dark = d.record().appearance == "dark";
-  home.orientation =
-      sim::parseOrientation(d.record().orientation).value_or(sim::DeviceOrientation::Portrait);
+  home.appearance = d.record().appearance;
+  home.orientation = d.record().orientation;
   std::printf("%s\n", sim::encode(home).c_str());
   return 0;
 }

@@ -181,11 +181,11 @@ void endApp(Device& device, const AppRecord& r) {
     if (auto s = askApp(device, sim::command::Status{}, 1s)) {
       if (const auto* status = std::get_if<sim::DeviceStatus>(&*s)) {
         DeviceRecord record = device.reread();
-        record.appearance = status->dark ? "dark" : "light";
+        record.appearance = status->appearance;
         // Mid-rotation the app still reports the orientation it leaves; the record already
         // holds the one it turns to.
         if (!status->transitioning)
-          record.orientation = std::string(sim::orientationName(status->orientation));
+          record.orientation = status->orientation;
         device.writeRecord(record);
       }
     }
@@ -344,7 +344,7 @@ void bootDevice(Device& device, const BootOptions& o) {
   if (record.booted()) throw Failure("Unable to boot device in current state: Booted");
   if (o.window) checkDisplay();
   clearStale(device);  // what an earlier life left
-  record.state = "Booted";
+  record.state = DeviceState::Booted;
   if (o.appearance) record.appearance = *o.appearance;
   if (o.orientation) record.orientation = *o.orientation;
   record.window = o.window;
@@ -364,7 +364,7 @@ void shutdownDevice(Device& device) {
     clearStale(device);
   }
   DeviceRecord record = device.reread();
-  record.state = "Shutdown";
+  record.state = DeviceState::Shutdown;
   device.writeRecord(record);
 }
 
@@ -374,9 +374,8 @@ std::vector<std::pair<std::string, std::string>> deviceEnvironment(const Device&
   const DeviceRecord& r = device.record();
   sim::DeviceConfig config;
   config.type = r.deviceType;
-  config.dark = r.appearance == "dark";
-  config.orientation =
-      sim::parseOrientation(r.orientation).value_or(sim::DeviceOrientation::Portrait);
+  config.appearance = r.appearance;
+  config.orientation = r.orientation;
   config.window = r.window;
   if (r.window) config.zoom = r.zoom;
   std::vector<std::pair<std::string, std::string>> env = sim::launchEnvironment(config);

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "sim/orientation.h"
+#include "sim/words.h"
 #include "simctl_names.h"
 #include "suggestions.h"
 
@@ -63,11 +63,10 @@ std::string textField(const nlohmann::json& j, const char* key) {
   return it->get<std::string>();
 }
 
-std::string oneOf(const nlohmann::json& j, const char* key,
-                  std::initializer_list<const char*> values) {
+template <typename E>
+E oneOf(const nlohmann::json& j, const char* key) {
   std::string v = textField(j, key);
-  for (const char* allowed : values)
-    if (v == allowed) return v;
+  if (auto value = sim::fromWord<E>(v)) return *value;
   badField(key, "is \"" + v + "\", not one this device knows");
 }
 
@@ -91,9 +90,9 @@ nlohmann::json toJson(const DeviceRecord& r) {
       {"type", r.type},
       {"device_type", nlohmann::json::parse(sim::toJson(r.deviceType))},
       {"runtime", r.runtime},
-      {"state", r.state},
-      {"appearance", r.appearance},
-      {"orientation", r.orientation},
+      {"state", sim::wordOf(r.state)},
+      {"appearance", sim::wordOf(r.appearance)},
+      {"orientation", sim::wordOf(r.orientation)},
       {"window", r.window},
       {"settings", r.settings.is_object() ? r.settings : nlohmann::json::object()},
   };
@@ -116,9 +115,9 @@ DeviceRecord recordFromJson(const nlohmann::json& j) {
     badField("device_type", std::string("is wrong: ") + e.what());
   }
   r.runtime = textField(j, "runtime");
-  r.state = oneOf(j, "state", {"Shutdown", "Booted"});
-  r.appearance = oneOf(j, "appearance", {"light", "dark"});
-  r.orientation = oneOf(j, "orientation", {"portrait", "landscape-left", "landscape-right"});
+  r.state = oneOf<DeviceState>(j, "state");
+  r.appearance = oneOf<sim::Appearance>(j, "appearance");
+  r.orientation = oneOf<sim::DeviceOrientation>(j, "orientation");
   auto window = j.find("window");
   if (window == j.end() || !window->is_boolean()) badField("window", "is not true or false");
   r.window = window->get<bool>();

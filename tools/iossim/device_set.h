@@ -29,6 +29,22 @@
 #include "errors.h"
 #include "safe_files.h"
 #include "sim/device_type.h"
+#include "sim/words.h"
+
+namespace iossim {
+
+// Whether a device of the set is up, in simctl's words.
+enum class DeviceState { Shutdown, Booted };
+
+}  // namespace iossim
+
+template <>
+struct sim::Words<iossim::DeviceState> {
+  static constexpr std::array<std::pair<iossim::DeviceState, std::string_view>, 2> table{{
+      {iossim::DeviceState::Shutdown, "Shutdown"},
+      {iossim::DeviceState::Booted, "Booted"},
+  }};
+};
 
 namespace iossim {
 
@@ -39,17 +55,17 @@ struct DeviceRecord {
   std::string type;             // the device type's identifier (simctl::deviceTypeIdentifier)
   sim::DeviceType deviceType;   // the type itself, so one read from a file keeps working
   std::string runtime;          // the runtime's identifier
-  std::string state = "Shutdown";        // "Shutdown" | "Booted"
-  std::string appearance = "light";      // "light" | "dark"
-  std::string orientation = "portrait";  // "portrait" | "landscape-left" | "landscape-right"
-  bool window = false;                   // booted into a window on $DISPLAY
-  std::optional<double> zoom;            // the window's zoom; empty: fit the screen
+  DeviceState state = DeviceState::Shutdown;
+  sim::Appearance appearance = sim::Appearance::Light;
+  sim::DeviceOrientation orientation = sim::DeviceOrientation::Portrait;
+  bool window = false;         // booted into a window on $DISPLAY
+  std::optional<double> zoom;  // the window's zoom; empty: fit the screen
   std::optional<std::string> lastBootedAt;  // isoTimestamp() of the last boot
   // Small per-device state of the commands that keep some (pbcopy, location, privacy, ...),
   // each under a key of its own. Always an object.
   nlohmann::json settings = nlohmann::json::object();
 
-  bool booted() const { return state == "Booted"; }
+  bool booted() const { return state == DeviceState::Booted; }
 };
 
 nlohmann::json toJson(const DeviceRecord& record);

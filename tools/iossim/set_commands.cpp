@@ -87,7 +87,7 @@ std::vector<Device> devicesKept(const DeviceSet& set, const Filter& filter) {
   std::vector<Device> kept;
   for (Device& d : set.devices()) {
     if (d.damaged() ? filter.availableOnly || !filter.keeps({d.udid()})
-                    : !filter.keeps({d.record().name, d.udid(), d.record().state}))
+                    : !filter.keeps({d.record().name, d.udid(), std::string(sim::wordOf(d.record().state))}))
       continue;
     kept.push_back(std::move(d));
   }
@@ -100,7 +100,7 @@ Json devicesJson(const DeviceSet& set, const Filter& filter) {
     Json entry;
     entry["udid"] = d.udid();
     entry["name"] = d.damaged() ? d.udid() : d.record().name;
-    entry["state"] = d.damaged() ? "Shutdown" : d.record().state;
+    entry["state"] = sim::wordOf(d.damaged() ? DeviceState::Shutdown : d.record().state);
     entry["isAvailable"] = !d.damaged();
     if (d.damaged()) entry["availabilityError"] = d.damage();
     entry["deviceTypeIdentifier"] = d.damaged() ? "" : d.record().type;
@@ -157,7 +157,7 @@ void printDevices(const DeviceSet& set, const Filter& filter) {
                   d.udid().c_str(), d.udid().c_str());
     } else {
       std::printf("    %s (%s) (%s)\n", d.record().name.c_str(), d.udid().c_str(),
-                  d.record().state.c_str());
+                  std::string(sim::wordOf(d.record().state)).c_str());
     }
   }
 }

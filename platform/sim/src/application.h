@@ -1,9 +1,9 @@
-// ios::Application on the device: the app's state as its life has moved it (lifecycle.h), its
+// ios::Application on the device: the app's state as its life has moved it (app_lifecycle.h), its
 // windows and the key one, the main screen (screen.h), the interface orientation in force and
 // the notification centre.
 //
-// Main thread only; owned by the device, which it asks for the state, the screen and the
-// centre. The windows live as long as the application.
+// Main thread only; owned by the device, its host, which it asks for the state, the screen
+// and the centre. The windows live as long as the application; it is their host.
 #pragma once
 
 #include <ios/platform.h>
@@ -11,15 +11,32 @@
 #include <memory>
 #include <vector>
 
+#include "sim/words.h"
 #include "window.h"
 
 namespace sim {
 
-class Device;
+class NotificationCenter;
+class Screen;
 
-class Application final : public ios::Application {
+class Application final : public ios::Application, private AppWindow::Host {
  public:
-  explicit Application(Device& device) : device_(device) {}
+  // What the application asks of the device it runs on.
+  class Host {
+   public:
+    virtual ios::ApplicationState state() const = 0;
+    virtual Screen& screen() = 0;
+    virtual NotificationCenter& notificationCenter() = 0;
+    virtual Appearance appearance() const = 0;
+    // A window became key, or one of its views was loaded.
+    virtual void screenUpdated() = 0;
+    virtual void viewLoaded(AppWindow& window) = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  explicit Application(Host& host) : host_(host) {}
 
   ios::ApplicationState state() const override;
   ios::Window& createWindow() override;
@@ -28,13 +45,18 @@ class Application final : public ios::Application {
   ios::InterfaceOrientation interfaceOrientation() const override;
   ios::UserNotificationCenter& notificationCenter() override;
 
-  // What the windows tell it.
-  void makeKey(AppWindow& window);
   // The root view controllers of its windows, in the order the windows were made.
   std::vector<ios::ViewController*> rootViewControllers() const;
 
  private:
-  Device& device_;
+  // What its windows ask of it.
+  void makeKey(AppWindow& window) override;
+  bool isKey(const AppWindow& window) const override { return key_ == &window; }
+  void viewLoaded(AppWindow& window) override { host_.viewLoaded(window); }
+  ios::EdgeInsets screenInsets() const override;
+  Appearance appearance() const override { return host_.appearance(); }
+
+  Host& host_;
   std::vector<std::unique_ptr<AppWindow>> windows_;
   AppWindow* key_ = nullptr;
 };

@@ -114,7 +114,7 @@ class Connection {
   void waitReadable() {
     for (;;) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
-      if (left.count() <= 0) throw ControlFailure("the device did not answer in time");
+      if (left.count() <= 0) throw ControlTimeout("the device did not answer in time");
       pollfd p{fd_, POLLIN, 0};
       int r = poll(&p, 1, static_cast<int>(left.count()) + 1);
       if (r > 0) return;

@@ -11,8 +11,6 @@
 namespace sim::command {
 namespace {
 
-using Result = std::variant<Command, ParseError>;
-
 ParseError error(std::string message) { return ParseError{std::move(message)}; }
 
 std::optional<double> parseNumber(std::string_view word) {
@@ -53,137 +51,144 @@ bool printable(std::string_view line) {
   return true;
 }
 
-std::string usageOf(std::string_view name) {
-  if (name == "appearance") return "appearance [dark|light]";
-  if (name == "rotate") return "rotate portrait|landscape-left|landscape-right";
-  if (name == "touch") return "touch X Y MS";
-  if (name == "drag") return "drag X1 Y1 X2 Y2";
-  if (name == "multitouch") return "multitouch N";
-  if (name == "screenshot") return "screenshot [system-bars]";
-  return std::string(name);
-}
+using Args = std::span<const std::string_view>;
 
-ParseError arity(std::string_view name) {
-  return error("wrong number of arguments; usage: " + usageOf(name));
+ParseError arity(const Request& self) {
+  return error("wrong number of arguments; usage: " + std::string(self.usage));
 }
 
 // Coordinates: `names` label each number in the error message.
 template <std::size_t N>
-std::optional<ParseError> points(const std::vector<std::string_view>& words,
-                                 const char* const (&names)[N], double* out[N]) {
+std::optional<ParseError> points(Args args, const char* const (&names)[N], double* out[N]) {
   for (std::size_t i = 0; i < N; ++i) {
-    auto v = parseNumber(words[i + 1]);
-    if (!v) return error(std::string(names[i]) + " is not a number: " + std::string(words[i + 1]));
+    auto v = parseNumber(args[i]);
+    if (!v) return error(std::string(names[i]) + " is not a number: " + std::string(args[i]));
     *out[i] = *v;
   }
   return std::nullopt;
 }
 
+// Whether the words after a request's own ask for its reply once the screen shows it.
+std::optional<bool> untilShown(Args args, std::size_t own) {
+  if (args.size() == own) return false;
+  if (args.size() == own + 1 && args[own] == "wait") return true;
+  return std::nullopt;
+}
+
+template <typename C>
+Parsed bare(Args args, const Request& self) {
+  if (!args.empty()) return error(std::string(self.name) + " takes no arguments");
+  return C{};
+}
+
+Parsed appearance(Args args, const Request& self) {
+  if (args.empty()) return GetAppearance{};
+  auto wait = untilShown(args, 1);
+  if (!wait) return arity(self);
+  if (auto to = fromWord<Appearance>(args[0])) return SetAppearance{*to, *wait};
+  return error("unknown appearance \"" + std::string(args[0]) + "\"; use " +
+               wordList<Appearance>());
+}
+
+Parsed rotate(Args args, const Request& self) {
+  auto wait = args.empty() ? std::nullopt : untilShown(args, 1);
+  if (!wait) return arity(self);
+  if (auto to = fromWord<DeviceOrientation>(args[0])) return Rotate{*to, *wait};
+  return error("unknown orientation \"" + std::string(args[0]) + "\"; use " +
+               wordList<DeviceOrientation>());
+}
+
+Parsed touch(Args args, const Request& self) {
+  if (args.size() != 3) return arity(self);
+  Tap tap;
+  static const char* const names[] = {"X", "Y"};
+  double* out[] = {&tap.x, &tap.y};
+  if (auto e = points(args, names, out)) return *e;
+  auto ms = parseInteger(args[2]);
+  if (!ms) return error("MS is not a whole number: " + std::string(args[2]));
+  if (*ms < 0) return error("MS must not be negative");
+  if (*ms > kMaxHoldMs) return error("MS must be at most " + std::to_string(kMaxHoldMs));
+  tap.holdMs = static_cast<int>(*ms);
+  return tap;
+}
+
+Parsed drag(Args args, const Request& self) {
+  if (args.size() != 4) return arity(self);
+  Drag drag;
+  static const char* const names[] = {"X1", "Y1", "X2", "Y2"};
+  double* out[] = {&drag.x1, &drag.y1, &drag.x2, &drag.y2};
+  if (auto e = points(args, names, out)) return *e;
+  return drag;
+}
+
+Parsed multitouch(Args args, const Request& self) {
+  if (args.size() != 1) return arity(self);
+  auto n = parseInteger(args[0]);
+  if (!n) return error("N is not a whole number: " + std::string(args[0]));
+  if (*n < 1 || *n > kMaxFingers) {
+    return error("N must be between 1 and " + std::to_string(kMaxFingers));
+  }
+  return Multitouch{static_cast<int>(*n)};
+}
+
+Parsed screenshot(Args args, const Request& self) {
+  if (args.empty()) return Screenshot{};
+  if (args.size() != 1) return arity(self);
+  if (args[0] == "system-bars") return Screenshot{true};
+  return error("unknown screenshot option \"" + std::string(args[0]) + "\"; use system-bars");
+}
+
+constexpr Request kRequests[] = {
+    {Status::kName, "status", bare<Status>},
+    {SetAppearance::kName, "appearance [dark|light] [wait]", appearance},
+    {Rotate::kName, "rotate portrait|landscape-left|landscape-right [wait]", rotate},
+    {Home::kName, "home", bare<Home>},
+    {Launch::kName, "launch", bare<Launch>},
+    {Resign::kName, "resign", bare<Resign>},
+    {Activate::kName, "activate", bare<Activate>},
+    {Terminate::kName, "terminate", bare<Terminate>},
+    {Tap::kName, "touch X Y MS", touch},
+    {Drag::kName, "drag X1 Y1 X2 Y2", drag},
+    {Multitouch::kName, "multitouch N", multitouch},
+    {Screenshot::kName, "screenshot [system-bars]", screenshot},
+};
+
+std::string waitWord(bool untilShown) { return untilShown ? " wait" : ""; }
+
 }  // namespace
 
-Result parse(std::string_view line) {
+std::span<const Request> requests() { return kRequests; }
+
+Parsed parse(std::string_view line) {
   if (line.empty()) return error("empty request");
   if (!printable(line)) return error("the request holds a non-printable character");
-  auto split_ = split(line);
-  if (!split_) return error("words must be separated by single spaces");
-  const std::vector<std::string_view>& words = *split_;
-  std::string_view name = words[0];
-  const std::size_t args = words.size() - 1;
-
-  auto noArgs = [&](Command c) -> Result {
-    if (args != 0) return error(std::string(name) + " takes no arguments");
-    return c;
-  };
-
-  if (name == "status") return noArgs(Status{});
-  if (name == "home") return noArgs(Home{});
-  if (name == "launch") return noArgs(Launch{});
-  if (name == "resign") return noArgs(Resign{});
-  if (name == "activate") return noArgs(Activate{});
-  if (name == "terminate") return noArgs(Terminate{});
-  if (name == "screenshot") {
-    if (args == 0) return Screenshot{};
-    if (args != 1) return arity(name);
-    if (words[1] == "system-bars") return Screenshot{true};
-    return error("unknown screenshot option \"" + std::string(words[1]) + "\"; use system-bars");
-  }
-
-  if (name == "appearance") {
-    if (args == 0) return GetAppearance{};
-    if (args != 1) return arity(name);
-    if (words[1] == "dark") return SetAppearance{true};
-    if (words[1] == "light") return SetAppearance{false};
-    return error("unknown appearance \"" + std::string(words[1]) + "\"; use dark or light");
-  }
-  if (name == "rotate") {
-    if (args != 1) return arity(name);
-    auto to = parseOrientation(words[1]);
-    if (!to) {
-      return error("unknown orientation \"" + std::string(words[1]) +
-                   "\"; use portrait, landscape-left or landscape-right");
-    }
-    return Rotate{*to};
-  }
-  if (name == "touch") {
-    if (args != 3) return arity(name);
-    Tap tap;
-    static const char* const names[] = {"X", "Y"};
-    double* out[] = {&tap.x, &tap.y};
-    if (auto e = points(words, names, out)) return *e;
-    auto ms = parseInteger(words[3]);
-    if (!ms) return error("MS is not a whole number: " + std::string(words[3]));
-    if (*ms < 0) return error("MS must not be negative");
-    if (*ms > kMaxHoldMs) return error("MS must be at most " + std::to_string(kMaxHoldMs));
-    tap.holdMs = static_cast<int>(*ms);
-    return tap;
-  }
-  if (name == "drag") {
-    if (args != 4) return arity(name);
-    Drag drag;
-    static const char* const names[] = {"X1", "Y1", "X2", "Y2"};
-    double* out[] = {&drag.x1, &drag.y1, &drag.x2, &drag.y2};
-    if (auto e = points(words, names, out)) return *e;
-    return drag;
-  }
-  if (name == "multitouch") {
-    if (args != 1) return arity(name);
-    auto n = parseInteger(words[1]);
-    if (!n) return error("N is not a whole number: " + std::string(words[1]));
-    if (*n < 1 || *n > kMaxFingers) {
-      return error("N must be between 1 and " + std::to_string(kMaxFingers));
-    }
-    return Multitouch{static_cast<int>(*n)};
+  auto words = split(line);
+  if (!words) return error("words must be separated by single spaces");
+  const std::string_view name = words->front();
+  for (const Request& r : kRequests) {
+    if (r.name == name) return r.parse(Args(*words).subspan(1), r);
   }
   return error("unknown command \"" + std::string(name) + "\"");
 }
 
 std::string encode(const Command& command) {
-  return std::visit(
-      Overloaded{
-          [](const Status&) -> std::string { return "status"; },
-          [](const GetAppearance&) -> std::string { return "appearance"; },
-          [](const SetAppearance& a) -> std::string {
-            return a.dark ? "appearance dark" : "appearance light";
-          },
-          [](const Rotate& r) { return "rotate " + std::string(orientationName(r.to)); },
-          [](const Home&) -> std::string { return "home"; },
-          [](const Launch&) -> std::string { return "launch"; },
-          [](const Resign&) -> std::string { return "resign"; },
-          [](const Activate&) -> std::string { return "activate"; },
-          [](const Terminate&) -> std::string { return "terminate"; },
-          [](const Tap& t) {
-            return "touch " + shortestNumber(t.x) + " " + shortestNumber(t.y) + " " +
-                   std::to_string(t.holdMs);
-          },
-          [](const Drag& d) {
-            return "drag " + shortestNumber(d.x1) + " " + shortestNumber(d.y1) + " " +
-                   shortestNumber(d.x2) + " " + shortestNumber(d.y2);
-          },
-          [](const Multitouch& m) { return "multitouch " + std::to_string(m.fingers); },
-          [](const Screenshot& s) -> std::string {
-            return s.systemBars ? "screenshot system-bars" : "screenshot";
-          },
+  const auto args = Overloaded{
+      [](const SetAppearance& a) { return " " + std::string(wordOf(a.to)) + waitWord(a.untilShown); },
+      [](const Rotate& r) { return " " + std::string(wordOf(r.to)) + waitWord(r.untilShown); },
+      [](const Tap& t) {
+        return " " + shortestNumber(t.x) + " " + shortestNumber(t.y) + " " +
+               std::to_string(t.holdMs);
       },
+      [](const Drag& d) {
+        return " " + shortestNumber(d.x1) + " " + shortestNumber(d.y1) + " " +
+               shortestNumber(d.x2) + " " + shortestNumber(d.y2);
+      },
+      [](const Multitouch& m) { return " " + std::to_string(m.fingers); },
+      [](const Screenshot& s) { return std::string(s.systemBars ? " system-bars" : ""); },
+      [](const auto&) { return std::string(); },
+  };
+  return std::visit(
+      [&](const auto& c) { return std::string(std::decay_t<decltype(c)>::kName) + args(c); },
       command);
 }
 

@@ -59,9 +59,10 @@ json object(std::string_view body) {
 Reply appearance(const command::Command& request, std::string_view line, std::string_view body) {
   json j = object(body);
   if (j.is_null() || !j.contains("appearance")) unexpected(request, line);
-  if (j["appearance"] == "dark") return Appearance{true};
-  if (j["appearance"] == "light") return Appearance{false};
-  unexpected(request, line);
+  const json& word = j["appearance"];
+  auto value = word.is_string() ? fromWord<sim::Appearance>(word.get<std::string>()) : std::nullopt;
+  if (!value) unexpected(request, line);
+  return Appearance{*value};
 }
 
 Reply frame(std::string_view body) {
@@ -82,7 +83,7 @@ std::string encode(const Reply& reply) {
       Overloaded{
           [](const Done&) -> std::string { return "ok"; },
           [](const Appearance& a) -> std::string {
-            return std::string("ok {\"appearance\":\"") + (a.dark ? "dark" : "light") + "\"}";
+            return "ok " + json{{"appearance", wordOf(a.value)}}.dump();
           },
           [](const Rotating&) -> std::string { return "ok {}"; },
           [](const Delivered& d) { return "ok {\"delivered\":" + std::to_string(d.fingers) + "}"; },

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "sim/frame_bytes.h"
-#include "sim/run_loop.h"
+#include "run_loop.h"
 
 namespace sim {
 

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "device.h"
 #include "framebuffer_drawables.h"
+#include "run_loop.h"
+#include "screen.h"
 #include "screenshot_file.h"
+#include "sim/device_config.h"
 #include "system_bars.h"
+#include "touch_synthesizer.h"
 
 namespace sim {
 namespace {
@@ -22,7 +25,7 @@ constexpr int kMaxXSide = 32767;
 
 }  // namespace
 
-DesktopWindow::DesktopWindow(Device& device) : device_(device) {}
+DesktopWindow::DesktopWindow(Host& host) : host_(host) {}
 
 double DesktopWindow::zoomFor(std::optional<double> requested, double framedSide, int screenWidth,
                               int screenHeight) {
@@ -37,23 +40,21 @@ std::unique_ptr<DisplaySurface> DesktopWindow::open() {
   X11Window::Handlers handlers;
   handlers.shortcut = [this](X11Window::Shortcut s) { onShortcut(s); };
   handlers.pointer = [this](X11Window::Pointer p, double x, double y) { onPointer(p, x, y); };
-  handlers.close = [this] {
-    // As the terminate request: the app hears of it, then the process ends.
-    device_.request(Lifecycle::Request::Terminate);
-    device_.exitProcess();
-  };
-  handlers.expose = [this] { show(device_.state() == ios::ApplicationState::Background); };
+  // The terminate request: the app hears of it, then the process ends.
+  handlers.close = [this] { host_.handle(command::Terminate{}); };
+  handlers.expose = [this] { show(host_.state() == ios::ApplicationState::Background); };
   handlers.resized = [this](int width, int height) {
     windowWidth_ = width;
     windowHeight_ = height;
-    device_.surface()->setWindowSize(width, height);
-    show(device_.state() == ios::ApplicationState::Background);
+    host_.surface()->setWindowSize(width, height);
+    show(host_.state() == ios::ApplicationState::Background);
   };
-  window_ = std::make_unique<X11Window>(std::move(handlers), [this] { device_.removeSocket(); });
+  window_ = std::make_unique<X11Window>(host_.config().display, std::move(handlers),
+                                        [this] { host_.removeSocket(); });
 
-  const Screen& geometry = device_.screen();
+  const Screen& geometry = host_.screen();
   const ios::Size native = geometry.nativeSize();
-  zoom_ = zoomFor(device_.config().zoom,
+  zoom_ = zoomFor(host_.config().zoom,
                   std::max(native.width, native.height) + 2 * kBezelPt * geometry.nativeScale(),
                   window_->screenWidth(), window_->screenHeight());
   const int width = geometry.pixelWidth(), height = geometry.pixelHeight();
@@ -64,25 +65,25 @@ std::unique_ptr<DisplaySurface> DesktopWindow::open() {
     h = scaled(height) + 2 * margin();
     windowWidth_ = w;
     windowHeight_ = h;
-    return window_->create(visual, w, h, device_.config().type.name + " \u2014 iossim");
+    return window_->create(visual, w, h, host_.config().type.name + " \u2014 iossim");
   };
   auto framebuffers = std::make_unique<FramebufferDrawables>(host);
   framebuffers_ = framebuffers.get();
   auto surface = std::make_unique<DisplaySurface>(std::move(framebuffers), width, height);
   updateChrome();
-  device_.loop().watchFd(window_->fd(), EPOLLIN,
+  host_.loop().watchFd(window_->fd(), EPOLLIN,
                          [this](std::uint32_t) { window_->dispatchEvents(); });
   afterDrawn();
   return surface;
 }
 
 void DesktopWindow::show(bool homeScreen) {
-  DisplaySurface* surface = device_.surface();
+  DisplaySurface* surface = host_.surface();
   if (surface == nullptr) return;
   try {
     surface->showInWindow(homeScreen);
   } catch (const std::exception& e) {
-    device_.fatal(e.what(), 1);
+    host_.fatal(e.what(), 1);
   }
   afterDrawn();
 }
@@ -90,7 +91,7 @@ void DesktopWindow::show(bool homeScreen) {
 void DesktopWindow::afterDrawn() {
   // A swap reads the server's replies, and with them any events that came first: those are
   // queued by now, and the connection will not turn readable for them again.
-  if (window_->hasEvents()) device_.loop().post([this] { window_->dispatchEvents(); });
+  if (window_->hasEvents()) host_.loop().post([this] { window_->dispatchEvents(); });
 }
 
 int DesktopWindow::scaled(int pixels) const {
@@ -98,11 +99,11 @@ int DesktopWindow::scaled(int pixels) const {
 }
 
 int DesktopWindow::margin() const {
-  return static_cast<int>(std::lround(kBezelPt * device_.screen().nativeScale() * zoom_));
+  return static_cast<int>(std::lround(kBezelPt * host_.screen().nativeScale() * zoom_));
 }
 
 void DesktopWindow::fit() {
-  const Screen& geometry = device_.screen();
+  const Screen& geometry = host_.screen();
   updateChrome();
   window_->resize(scaled(geometry.pixelWidth()) + 2 * margin(),
                   scaled(geometry.pixelHeight()) + 2 * margin());
@@ -110,23 +111,24 @@ void DesktopWindow::fit() {
 
 void DesktopWindow::appearanceChanged() {
   updateChrome();
-  show(device_.state() == ios::ApplicationState::Background);
+  show(host_.state() == ios::ApplicationState::Background);
 }
 
 void DesktopWindow::updateChrome() {
-  const Screen& geometry = device_.screen();
+  const Screen& geometry = host_.screen();
   const DeviceType& type = geometry.type();
   SystemChrome chrome;
   chrome.width = geometry.pixelWidth();
   chrome.height = geometry.pixelHeight();
   chrome.margin = margin();
   chrome.cornerRadius = type.cornerRadiusPt * type.scale;
-  chrome.bars = drawSystemBars(type, isLandscape(geometry.orientation()), device_.dark(),
+  chrome.bars = drawSystemBars(type, isLandscape(geometry.orientation()),
+                               host_.appearance() == Appearance::Dark,
                                chrome.width, chrome.height);
   try {
     framebuffers_->setChrome(chrome);
   } catch (const std::exception& e) {
-    device_.fatal(e.what(), 1);
+    host_.fatal(e.what(), 1);
   }
 }
 
@@ -139,38 +141,39 @@ void DesktopWindow::onShortcut(X11Window::Shortcut shortcut) {
       // Counter-clockwise is to the left. Past landscape lies upside down, which this device's
       // screen does not take: it stays as it is, as an iPhone app does.
       const bool left = shortcut == S::RotateLeft;
-      const O from = device_.screen().heading();
+      const O from = host_.screen().heading();
       O to = from;
       if (from == O::Portrait) to = left ? O::LandscapeLeft : O::LandscapeRight;
       if (from == O::LandscapeLeft && !left) to = O::Portrait;
       if (from == O::LandscapeRight && left) to = O::Portrait;
-      // A turn while one is in progress is refused, as the control request's would be.
-      if (to != from) device_.rotate(to);
+      // A turn while one is in progress is refused, as the request is.
+      if (to != from) host_.handle(command::Rotate{to});
       return;
     }
     case S::ToggleAppearance:
-      device_.setAppearance(!device_.dark());
+      host_.handle(command::SetAppearance{
+          host_.appearance() == Appearance::Dark ? Appearance::Light : Appearance::Dark});
       return;
     case S::Home:
-      // Already at home: nothing to do.
-      device_.request(Lifecycle::Request::Home);
+      // Already at home: refused, nothing to do.
+      host_.handle(command::Home{});
       return;
     case S::Screenshot:
-      saveScreenshotFile();
+      onScreenshotShortcut();
       return;
   }
 }
 
 void DesktopWindow::onPointer(X11Window::Pointer pointer, double x, double y) {
   using P = X11Window::Pointer;
-  TouchSynthesizer& touches = device_.touches();
-  if (pointer == P::Down && device_.state() == ios::ApplicationState::Background) {
+  TouchSynthesizer& touches = host_.touches();
+  if (pointer == P::Down && host_.state() == ios::ApplicationState::Background) {
     // At home the app is all there is to tap: the click brings it back, and is no touch.
     touches.pointerPressWithoutTouch();
-    device_.request(Lifecycle::Request::Launch);
+    host_.handle(command::Launch{});
     return;
   }
-  if (pointer == P::Down && device_.touchRefusal()) {
+  if (pointer == P::Down && host_.touchRefusal()) {
     // Inactive, the app takes no touch: the press reaches nothing, up to its release.
     touches.pointerPressWithoutTouch();
     return;
@@ -187,7 +190,7 @@ void DesktopWindow::onPointer(X11Window::Pointer pointer, double x, double y) {
     return;
   }
   // A drag that leaves the screen goes on along its edge.
-  const ios::Size s = device_.screen().pointSize();
+  const ios::Size s = host_.screen().pointSize();
   const double px = std::clamp(sx * s.width, 0.0, std::nextafter(s.width, 0.0));
   const double py = std::clamp(sy * s.height, 0.0, std::nextafter(s.height, 0.0));
   switch (pointer) {
@@ -203,15 +206,15 @@ void DesktopWindow::onPointer(X11Window::Pointer pointer, double x, double y) {
   }
 }
 
-void DesktopWindow::saveScreenshotFile() {
-  DisplaySurface* surface = device_.surface();
+void DesktopWindow::onScreenshotShortcut() {
+  DisplaySurface* surface = host_.surface();
   if (surface == nullptr || !surface->hasPresented()) {
     std::fprintf(stderr, "iossim: no screenshot: nothing has been presented yet\n");
     std::fflush(stderr);
     return;
   }
   try {
-    const std::string path = saveScreenshot(surface->readFront(), device_.config().type.name);
+    const std::string path = saveDatedScreenshot(surface->readFront(), host_.config().type.name);
     std::printf("iossim: screenshot saved to %s\n", path.c_str());
     std::fflush(stdout);
   } catch (const std::exception& e) {

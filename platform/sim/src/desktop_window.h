@@ -7,23 +7,53 @@
 // finger, or brings the app back from the home screen; closing the window ends the device as
 // `terminate` does.
 //
-// Owned by the device, on its main thread, from the start of its run.
+// Owned by the device, its host, on its main thread, from the start of its run.
 #pragma once
+
+#include <ios/platform.h>
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "display_surface.h"
+#include "sim/control_command.h"
 #include "x11_window.h"
 
 namespace sim {
 
-class Device;
+struct DeviceConfig;
 class FramebufferDrawables;
+class RunLoop;
+class Screen;
+class TouchSynthesizer;
 
 class DesktopWindow {
  public:
-  explicit DesktopWindow(Device& device);
+  // What the window shows and acts on: the device.
+  class Host {
+   public:
+    // Carried out as the socket's requests are; the reply goes nowhere.
+    virtual void handle(const command::Command& command) = 0;
+    virtual const DeviceConfig& config() const = 0;
+    virtual ios::ApplicationState state() const = 0;
+    virtual Appearance appearance() const = 0;
+    virtual const Screen& screen() const = 0;
+    // Null until the device is launched.
+    virtual DisplaySurface* surface() const = 0;
+    virtual TouchSynthesizer& touches() = 0;
+    // Why no touch may begin now, or nothing when one may.
+    virtual std::optional<std::string> touchRefusal() const = 0;
+    virtual RunLoop& loop() = 0;
+    // Removes the control socket's file, as the process is about to end.
+    virtual void removeSocket() = 0;
+    [[noreturn]] virtual void fatal(const std::string& message, int status) = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  explicit DesktopWindow(Host& host);
 
   // Opens the window on $DISPLAY and returns the surface that draws into it. Throws
   // std::runtime_error when the display or EGL fails.
@@ -50,14 +80,14 @@ class DesktopWindow {
  private:
   void onShortcut(X11Window::Shortcut shortcut);
   void onPointer(X11Window::Pointer pointer, double x, double y);
-  void saveScreenshotFile();
+  void onScreenshotShortcut();
   // Window pixels of the screen and of the frame around it, at the zoom.
   int scaled(int pixels) const;
   int margin() const;
   // Gives the window's drawing the chrome of the orientation and appearance in force.
   void updateChrome();
 
-  Device& device_;
+  Host& host_;
   std::unique_ptr<X11Window> window_;
   FramebufferDrawables* framebuffers_ = nullptr;  // owned by the device's surface
   double zoom_ = 1;                               // window pixels per native pixel

@@ -26,7 +26,7 @@ Device::Device(DeviceConfig config, AppContainer container, const Clock& clock, 
       displayLink_(loop_, [this] { displayRefresh(); }),
       viewControllers_(application_, config_.trace),
       makeDrawables_(std::move(drawables)) {
-  dark_ = config_.dark;
+  appearance_ = config_.appearance;
   if (config_.spawnNs && *config_.spawnNs > madeNs_) {
     fatal(std::string(launch::kSpawnNs) + ": " + std::to_string(*config_.spawnNs) +
               " lies in the future of CLOCK_MONOTONIC",
@@ -59,6 +59,13 @@ void Device::handle(const std::string& line, ControlServer::Reply reply) {
   control_.handle(line, std::move(reply));
 }
 
+void Device::handle(const command::Command& command) {
+  // Nobody reads the reply; what is to happen once it is sent (terminate's end) still does.
+  control_.handle(command, [](ControlServer::Response response) {
+    if (response.afterSent) response.afterSent();
+  });
+}
+
 // ---- Application life ----
 
 void Device::run(std::unique_ptr<ios::ApplicationDelegate> delegate) {
@@ -67,7 +74,7 @@ void Device::run(std::unique_ptr<ios::ApplicationDelegate> delegate) {
   std::unique_ptr<TerminationSignal> terminationSignal;
   try {
     terminationSignal = std::make_unique<TerminationSignal>(loop_, [this] {
-      request(Lifecycle::Request::Terminate);
+      request(AppLifecycle::Request::Terminate);
       exitProcess();
     });
   } catch (const std::exception& e) {
@@ -113,15 +120,15 @@ void Device::launch(std::unique_ptr<ios::ApplicationDelegate> delegate) {
   } catch (const std::exception& e) {
     fatal(e.what(), 1);
   }
-  lifecycle_.finishLaunching([this](Lifecycle::Step step) { perform(step); });
+  lifecycle_.finishLaunching([this](AppLifecycle::Step step) { perform(step); });
 }
 
-std::optional<std::string> Device::request(Lifecycle::Request r) {
-  return lifecycle_.request(r, [this](Lifecycle::Step step) { perform(step); });
+std::optional<std::string> Device::request(AppLifecycle::Request r) {
+  return lifecycle_.request(r, [this](AppLifecycle::Step step) { perform(step); });
 }
 
-void Device::perform(Lifecycle::Step step) {
-  using S = Lifecycle::Step;
+void Device::perform(AppLifecycle::Step step) {
+  using S = AppLifecycle::Step;
   switch (step) {
     case S::DidFinishLaunching:
       viewControllers_.trace("didFinishLaunching");
@@ -138,6 +145,7 @@ void Device::perform(Lifecycle::Step step) {
     case S::DidEnterBackground:
       viewControllers_.trace("didEnterBackground");
       delegate_->didEnterBackground();
+      control_.enteredBackground();
       return;
     case S::WillTerminate:
       viewControllers_.trace("willTerminate");
@@ -184,7 +192,8 @@ bool Device::present() {
   ++counters_.frames;
   if (!counters_.firstPresentNs) counters_.firstPresentNs = now;
   counters_.lastPresentNs = now;
-  presented_ = {counters_.frames, screen_.orientation(), dark_};
+  presented_ = {counters_.frames, screen_.orientation(), appearance_};
+  control_.presented();
   return true;
 }
 
@@ -195,9 +204,9 @@ void Device::viewLoaded(AppWindow& window) {
   viewControllers_.viewDidLoad(*window.rootViewController());
 }
 
-void Device::setAppearance(bool dark) {
-  if (dark == dark_) return;
-  dark_ = dark;
+void Device::setAppearance(Appearance appearance) {
+  if (appearance == appearance_) return;
+  appearance_ = appearance;
   // Delivered in every state: iOS also switches a background app, to take its snapshots.
   counters_.lastTraitChangeNs = clock_.nowNs();
   if (viewControllers_.traitCollectionDidChange()) ++counters_.screenUpdates;
@@ -234,6 +243,7 @@ void Device::completeRotation() {
   if (window_) window_->fit();
   counters_.lastTransitionEndNs = clock_.nowNs();
   if (viewControllers_.viewDidTransitionToSize(screen_.pointSize())) ++counters_.screenUpdates;
+  control_.transitionEnded();
 }
 
 // ---- Touches ----

@@ -1,11 +1,15 @@
 // The simulated device: the system side of UIKit for one app, composed of its parts. It runs
-// the app's life (lifecycle.h) and carries out each of its steps, refreshes the display
+// the app's life (app_lifecycle.h) and carries out each of its steps, refreshes the display
 // (display_link.h) and presents the frames onto the drawing surface (display_surface.h), turns
 // the screen (screen.h), hands the app its touches (touch_synthesizer.h) and carries out the
 // control requests (device_control.h), from its socket or handed to it; shown in a window, the
 // window's part (desktop_window.h) acts on it as the control requests do. The UIKit classes the
 // app sees are its stand-ins: application.h, window.h, view_controller.h, gl_view.h, screen.h,
 // notification_center.h.
+//
+// The device knows its parts; a part knows only the narrow `Host` interface it declares for
+// what it asks of the device (Application::Host, GLView::Host, ControlDispatch::Host,
+// DesktopWindow::Host), which the device implements; the application is its windows' host.
 //
 // Everything it needs from outside is handed in: its configuration and app container, the clock
 // its run loop keeps time on, what the app draws into, and how it ends. The process's device
@@ -35,19 +39,22 @@
 #include "display_link.h"
 #include "display_surface.h"
 #include "gl_view.h"
-#include "lifecycle.h"
+#include "app_lifecycle.h"
 #include "notification_center.h"
 #include "screen.h"
-#include "sim/clock.h"
+#include "clock.h"
 #include "sim/device_config.h"
-#include "sim/run_loop.h"
+#include "run_loop.h"
 #include "touch_synthesizer.h"
 #include "view_controller.h"
 #include "window.h"
 
 namespace sim {
 
-class Device {
+class Device final : public Application::Host,
+                     public GLView::Host,
+                     public ControlDispatch::Host,
+                     public DesktopWindow::Host {
  public:
   // The process's device, configured from its environment on first use, on CLOCK_MONOTONIC,
   // ending the process. Bad settings end the process with status 2 and one line on stderr.
@@ -73,67 +80,56 @@ class Device {
   // The stand-ins the app sees.
   Application& application() { return application_; }
   const Application& application() const { return application_; }
-  Screen& screen() { return screen_; }
-  const Screen& screen() const { return screen_; }
-  NotificationCenter& notificationCenter() { return notificationCenter_; }
-  const NotificationCenter& notificationCenter() const { return notificationCenter_; }
+  Screen& screen() override { return screen_; }
+  const Screen& screen() const override { return screen_; }
+  NotificationCenter& notificationCenter() override { return notificationCenter_; }
+  const NotificationCenter& notificationCenter() const override { return notificationCenter_; }
 
-  const DeviceConfig& config() const { return config_; }
+  const DeviceConfig& config() const override { return config_; }
   const std::string& documentsDirectory() const { return container_.documents; }
-  RunLoop& loop() { return loop_; }
+  RunLoop& loop() override { return loop_; }
 
   // What the control requests and the window do to the device.
-  // One request line, without its '\n', answered through `reply`, as the socket's are.
+  // The one entrance for requests (device_control.h). One request line, without its '\n',
+  // answered through `reply`, as the socket's are.
   void handle(const std::string& line, ControlServer::Reply reply);
-  ios::ApplicationState state() const { return lifecycle_.state(); }
+  // A request of the window's, carried out as the socket's are; its reply goes nowhere.
+  void handle(const command::Command& command) override;
+  ios::ApplicationState state() const override { return lifecycle_.state(); }
   // Moves the app's life on, or says why its state does not allow that.
-  std::optional<std::string> request(Lifecycle::Request request);
-  bool dark() const { return dark_; }
+  std::optional<std::string> request(AppLifecycle::Request request) override;
+  Appearance appearance() const override { return appearance_; }
   // A switch is a trait change, delivered in every state.
-  void setAppearance(bool dark);
+  void setAppearance(Appearance appearance) override;
   // Starts a turn to `to` unless the screen faces there already, or says why it may not.
-  std::optional<std::string> rotate(DeviceOrientation to);
-  TouchSynthesizer& touches() { return touches_; }
+  std::optional<std::string> rotate(DeviceOrientation to) override;
+  TouchSynthesizer& touches() override { return touches_; }
   // Why no touch may begin now, or nothing when one may: only the active app takes touches. An
   // inactive one is still in the foreground, but something else holds the screen's input.
-  std::optional<std::string> touchRefusal() const;
+  std::optional<std::string> touchRefusal() const override;
   // Null until the device is launched.
-  DisplaySurface* surface() const { return surface_.get(); }
+  DisplaySurface* surface() const override { return surface_.get(); }
   // The app ended as asked: the socket's file goes, then the device ends, status 0.
-  [[noreturn]] void exitProcess();
+  [[noreturn]] void exitProcess() override;
   // The device cannot go on: the socket's file goes, then it ends with `status` and `message`.
-  [[noreturn]] void fatal(const std::string& message, int status);
+  [[noreturn]] void fatal(const std::string& message, int status) override;
   // Removes the control socket's file, as the process is about to end.
-  void removeSocket();
+  void removeSocket() override;
 
   // What the device counted since it started, on its clock.
-  struct Counters {
-    std::uint64_t frames = 0;
-    std::optional<std::int64_t> firstPresentNs, lastPresentNs;
-    // When the app was last told of a trait change, and of a completed size transition.
-    std::optional<std::int64_t> lastTraitChangeNs, lastTransitionEndNs;
-    std::uint64_t screenUpdates = 0;
-    std::uint64_t touchesDelivered = 0;
-  };
-  const Counters& counters() const { return counters_; }
-  // The frame last presented: its number among the frames, and how the screen was held and
-  // which appearance was in force as it was shown, which the system's bars over it follow.
-  struct PresentedFrame {
-    std::uint64_t number = 0;  // 0: none yet
-    DeviceOrientation orientation = DeviceOrientation::Portrait;
-    bool dark = false;
-  };
-  const PresentedFrame& presentedFrame() const { return presented_; }
+  const DeviceCounters& counters() const override { return counters_; }
+  // The frame last presented, which the system's bars over it follow.
+  const PresentedFrame& presentedFrame() const override { return presented_; }
   // When the process started: as the client handed it over, else as the device was made.
-  std::int64_t startNs() const { return config_.spawnNs.value_or(madeNs_); }
+  std::int64_t startNs() const override { return config_.spawnNs.value_or(madeNs_); }
 
   // What the app's windows and its view tell the system.
-  void viewLoaded(AppWindow& window);
-  void screenUpdated() { ++counters_.screenUpdates; }
-  bool present();
+  void viewLoaded(AppWindow& window) override;
+  void screenUpdated() override { ++counters_.screenUpdates; }
+  bool present() override;
 
  private:
-  void perform(Lifecycle::Step step);
+  void perform(AppLifecycle::Step step);
   void displayRefresh();
   void completeRotation();
   void deliverTouches(const std::vector<ios::Touch>& batch);
@@ -143,7 +139,7 @@ class Device {
   const Clock& clock_;
   Exit& exit_;
   std::int64_t madeNs_;
-  Lifecycle lifecycle_;
+  AppLifecycle lifecycle_;
   Screen screen_;
   RunLoop loop_;
   TouchSynthesizer touches_;
@@ -159,10 +155,10 @@ class Device {
   std::unique_ptr<DisplaySurface> surface_;
   std::unique_ptr<ios::ApplicationDelegate> delegate_;
 
-  bool dark_ = false;
+  Appearance appearance_ = Appearance::Light;
   bool launched_ = false;
 
-  Counters counters_;
+  DeviceCounters counters_;
   PresentedFrame presented_;
 };
 

@@ -3,6 +3,7 @@
 #include <sys/un.h>
 
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -21,104 +22,125 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// A whole number of `value` in its whole, or nothing.
+template <typename T>
+std::optional<T> wholeNumber(std::string_view value) {
+  T n{};
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
+  return n;
+}
+
+void readType(DeviceConfig& config, std::string_view value) {
+  const auto first = value.find_first_not_of(" \t\r\n");
+  if (first != std::string_view::npos && value[first] == '{') {
+    try {
+      config.type = parseDeviceType(value);
+    } catch (const std::exception& e) {
+      fail(launch::kDevice, e.what());
+    }
+  } else if (auto builtin = findDeviceType(value)) {
+    // A built-in type may also be named instead of spelled out.
+    config.type = *builtin;
+  } else {
+    fail(launch::kDevice,
+         "neither device-type JSON nor a built-in device type: \"" + std::string(value) + "\"");
+  }
+}
+
+void readAppearance(DeviceConfig& config, std::string_view value) {
+  auto a = fromWord<Appearance>(value);
+  if (!a) fail(launch::kAppearance, "\"" + std::string(value) + "\" is neither dark nor light");
+  config.appearance = *a;
+}
+
+void readOrientation(DeviceConfig& config, std::string_view value) {
+  auto o = fromWord<DeviceOrientation>(value);
+  if (!o) {
+    fail(launch::kOrientation,
+         "\"" + std::string(value) + "\" is not " + wordList<DeviceOrientation>());
+  }
+  config.orientation = *o;
+}
+
+void readSocket(DeviceConfig& config, std::string_view value) {
+  if (value.size() >= sizeof(sockaddr_un::sun_path)) {
+    fail(launch::kSocket, "the path is longer than a unix socket path may be (" +
+                              std::to_string(sizeof(sockaddr_un::sun_path) - 1) + " bytes)");
+  }
+  config.socketPath = value;
+}
+
+void readSocketFd(DeviceConfig& config, std::string_view value) {
+  auto fd = wholeNumber<int>(value);
+  if (!fd || *fd < 0) {
+    fail(launch::kSocketFd, "\"" + std::string(value) + "\" is not a file descriptor's number");
+  }
+  if (!config.socketPath.empty()) {
+    fail(launch::kSocketFd, std::string("names the socket that ") + launch::kSocket +
+                                " names too; give one of the two");
+  }
+  config.socketFd = *fd;
+}
+
+void readSpawnNs(DeviceConfig& config, std::string_view value) {
+  auto ns = wholeNumber<std::int64_t>(value);
+  if (!ns || *ns <= 0) {
+    fail(launch::kSpawnNs, "\"" + std::string(value) + "\" is not a positive count of nanoseconds");
+  }
+  config.spawnNs = *ns;
+}
+
+void readWindow(DeviceConfig& config, std::string_view value) {
+  if (value != "1" && value != "0")
+    fail(launch::kWindow, "\"" + std::string(value) + "\" is neither 1 nor 0");
+  config.window = value == "1";
+}
+
+void readZoom(DeviceConfig& config, std::string_view value) {
+  double zoom = 0;
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), zoom);
+  // The negated test also refuses NaN.
+  if (ec != std::errc() || end != value.data() + value.size() ||
+      !(zoom >= kMinZoom && zoom <= kMaxZoom)) {
+    fail(launch::kZoom, "\"" + std::string(value) + "\" is not a number from " +
+                            shortestNumber(kMinZoom) + " to " + shortestNumber(kMaxZoom));
+  }
+  config.zoom = zoom;
+}
+
+// Each variable and how its value is read: in this order, so that IOSSIM_SOCKET_FD sees
+// IOSSIM_SOCKET. An empty value is as good as none.
+struct Variable {
+  const char* name;
+  void (*read)(DeviceConfig&, std::string_view);
+};
+constexpr Variable kVariables[] = {
+    {launch::kDevice, readType},
+    {launch::kAppearance, readAppearance},
+    {launch::kOrientation, readOrientation},
+    {launch::kContainer, [](DeviceConfig& c, std::string_view v) { c.container = v; }},
+    {launch::kSocket, readSocket},
+    {launch::kSocketFd, readSocketFd},
+    {launch::kSpawnNs, readSpawnNs},
+    {launch::kWindow, readWindow},
+    {launch::kZoom, readZoom},
+};
+
+}  // namespace
+
 DeviceConfig readDeviceConfig(const EnvironmentLookup& getenv) {
   DeviceConfig config;
-
-  if (const char* v = getenv(launch::kDevice); v != nullptr && *v != '\0') {
-    std::string_view value(v);
-    if (value.find_first_not_of(" \t\r\n") != std::string_view::npos &&
-        value[value.find_first_not_of(" \t\r\n")] == '{') {
-      try {
-        config.type = parseDeviceType(value);
-      } catch (const std::exception& e) {
-        fail(launch::kDevice, e.what());
-      }
-    } else if (auto builtin = findDeviceType(value)) {
-      // A built-in type may also be named instead of spelled out.
-      config.type = *builtin;
-    } else {
-      fail(launch::kDevice,
-           "neither device-type JSON nor a built-in device type: \"" + std::string(value) + "\"");
+  for (const Variable& v : kVariables) {
+    if (const char* value = getenv(v.name); value != nullptr && *value != '\0') {
+      v.read(config, value);
     }
   }
-
-  if (const char* v = getenv(launch::kAppearance); v != nullptr && *v != '\0') {
-    std::string_view value(v);
-    if (value == "dark") {
-      config.dark = true;
-    } else if (value != "light") {
-      fail(launch::kAppearance, "\"" + std::string(value) + "\" is neither dark nor light");
-    }
-  }
-
-  if (const char* v = getenv(launch::kOrientation); v != nullptr && *v != '\0') {
-    auto o = parseOrientation(v);
-    if (!o) {
-      fail(launch::kOrientation,
-           "\"" + std::string(v) + "\" is not portrait, landscape-left or landscape-right");
-    }
-    config.orientation = *o;
-  }
-
-  if (const char* v = getenv(launch::kContainer); v != nullptr && *v != '\0') {
-    config.container = v;
-  }
-
-  if (const char* v = getenv(launch::kSocket); v != nullptr && *v != '\0') {
-    if (std::string_view(v).size() >= sizeof(sockaddr_un::sun_path)) {
-      fail(launch::kSocket, "the path is longer than a unix socket path may be (" +
-                                std::to_string(sizeof(sockaddr_un::sun_path) - 1) + " bytes)");
-    }
-    config.socketPath = v;
-  }
-
-  if (const char* v = getenv(launch::kSocketFd); v != nullptr && *v != '\0') {
-    std::string_view value(v);
-    int fd = -1;
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), fd);
-    if (ec != std::errc() || end != value.data() + value.size() || fd < 0) {
-      fail(launch::kSocketFd, "\"" + std::string(value) + "\" is not a file descriptor's number");
-    }
-    if (!config.socketPath.empty()) {
-      fail(launch::kSocketFd, std::string("names the socket that ") + launch::kSocket +
-                                  " names too; give one of the two");
-    }
-    config.socketFd = fd;
-  }
-
-  if (const char* v = getenv(launch::kSpawnNs); v != nullptr && *v != '\0') {
-    std::string_view value(v);
-    std::int64_t ns = 0;
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ns);
-    if (ec != std::errc() || end != value.data() + value.size() || ns <= 0) {
-      fail(launch::kSpawnNs,
-           "\"" + std::string(value) + "\" is not a positive count of nanoseconds");
-    }
-    config.spawnNs = ns;
-  }
-
+  // Set at all, even empty, the trace is asked about: on only for 1.
   if (const char* v = getenv(launch::kTrace); v != nullptr) {
     config.trace = std::string_view(v) == "1";
-  }
-
-  if (const char* v = getenv(launch::kWindow); v != nullptr && *v != '\0') {
-    std::string_view value(v);
-    if (value != "1" && value != "0")
-      fail(launch::kWindow, "\"" + std::string(value) + "\" is neither 1 nor 0");
-    config.window = value == "1";
-  }
-
-  if (const char* v = getenv(launch::kZoom); v != nullptr && *v != '\0') {
-    std::string_view value(v);
-    double zoom = 0;
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), zoom);
-    // The negated test also refuses NaN.
-    if (ec != std::errc() || end != value.data() + value.size() ||
-        !(zoom >= kMinZoom && zoom <= kMaxZoom)) {
-      fail(launch::kZoom, "\"" + std::string(value) + "\" is not a number from " +
-                              shortestNumber(kMinZoom) + " to " + shortestNumber(kMaxZoom));
-    }
-    config.zoom = zoom;
   }
   return config;
 }
@@ -126,8 +148,8 @@ DeviceConfig readDeviceConfig(const EnvironmentLookup& getenv) {
 std::vector<std::pair<std::string, std::string>> launchEnvironment(const DeviceConfig& config) {
   std::vector<std::pair<std::string, std::string>> env = {
       {launch::kDevice, toJson(config.type)},
-      {launch::kAppearance, config.dark ? "dark" : "light"},
-      {launch::kOrientation, std::string(orientationName(config.orientation))},
+      {launch::kAppearance, std::string(wordOf(config.appearance))},
+      {launch::kOrientation, std::string(wordOf(config.orientation))},
   };
   if (!config.container.empty()) env.emplace_back(launch::kContainer, config.container);
   if (!config.socketPath.empty()) env.emplace_back(launch::kSocket, config.socketPath);

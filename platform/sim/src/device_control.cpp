@@ -8,8 +8,11 @@
 #include <utility>
 #include <variant>
 
-#include "device.h"
+#include "notification_center.h"
 #include "overloaded.h"
+#include "screen.h"
+#include "sim/device_config.h"
+#include "touch_synthesizer.h"
 
 namespace sim {
 namespace {
@@ -19,64 +22,88 @@ reply::Error refusal(std::string message) { return reply::Error{std::move(messag
 }  // namespace
 
 void ControlDispatch::handle(const std::string& line, ControlServer::Reply rawReply) {
+  auto parsed = command::parse(line);
+  if (auto* error = std::get_if<command::ParseError>(&parsed)) {
+    rawReply({reply::encode(refusal(error->message)) + "\n", nullptr, {}});
+    return;
+  }
+  handle(std::get<command::Command>(parsed), std::move(rawReply));
+}
+
+void ControlDispatch::handle(const command::Command& command, ControlServer::Reply rawReply) {
   Reply reply = [rawReply](const reply::Reply& r) {
     rawReply({reply::encode(r) + "\n", nullptr, {}});
   };
-  auto parsed = command::parse(line);
-  if (auto* error = std::get_if<command::ParseError>(&parsed)) {
-    reply(refusal(error->message));
-    return;
+  execute(command, reply, rawReply);
+}
+
+void ControlDispatch::replyWhenShown(reply::Reply answer, const Reply& reply, bool turn) {
+  awaited_.push_back({reply, std::move(answer), turn, host_.counters().frames + 1});
+  answerShown();
+}
+
+void ControlDispatch::transitionEnded() {
+  for (Awaited& a : awaited_) {
+    if (a.turn) a = {a.reply, a.answer, false, host_.counters().frames + 1};
   }
-  execute(std::get<command::Command>(parsed), reply, rawReply);
+  answerShown();
+}
+
+void ControlDispatch::answerShown() {
+  const bool background = host_.state() == ios::ApplicationState::Background;
+  const std::uint64_t frames = host_.counters().frames;
+  std::vector<Awaited> due;
+  std::erase_if(awaited_, [&](Awaited& a) {
+    if (a.turn || (!background && frames < a.frames)) return false;
+    due.push_back(std::move(a));
+    return true;
+  });
+  for (const Awaited& a : due) a.reply(a.answer);
 }
 
 void ControlDispatch::execute(const command::Command& c, const Reply& reply,
                               const ControlServer::Reply& rawReply) {
-  Device& d = device_;
-  const auto lifecycle = [&](Lifecycle::Request r) {
+  Host& d = host_;
+  const auto lifecycle = [&](AppLifecycle::Request r) {
     if (auto refused = d.request(r)) return reply(refusal(*refused));
     reply(reply::Done{});
   };
-  const std::optional<std::string> untouchable = d.touchRefusal();
   std::visit(
       Overloaded{
           [&](const command::Status&) { reply(status()); },
-          [&](const command::GetAppearance&) { reply(reply::Appearance{d.dark()}); },
+          [&](const command::GetAppearance&) { reply(reply::Appearance{d.appearance()}); },
           [&](const command::SetAppearance& a) {
-            d.setAppearance(a.dark);
-            reply(reply::Appearance{d.dark()});
+            const bool change = a.to != d.appearance();
+            d.setAppearance(a.to);
+            if (!a.untilShown || !change) return reply(reply::Appearance{d.appearance()});
+            replyWhenShown(reply::Appearance{d.appearance()}, reply, false);
           },
           [&](const command::Rotate& r) {
+            const bool turn = r.to != d.screen().orientation();
             if (auto refused = d.rotate(r.to)) return reply(refusal(*refused));
-            reply(reply::Rotating{});
+            if (!r.untilShown || !turn) return reply(reply::Rotating{});
+            replyWhenShown(reply::Rotating{}, reply, true);
           },
-          [&](const command::Home&) { lifecycle(Lifecycle::Request::Home); },
-          [&](const command::Launch&) { lifecycle(Lifecycle::Request::Launch); },
-          [&](const command::Resign&) { lifecycle(Lifecycle::Request::Resign); },
-          [&](const command::Activate&) { lifecycle(Lifecycle::Request::Activate); },
+          [&](const command::Home&) { lifecycle(AppLifecycle::Request::Home); },
+          [&](const command::Launch&) { lifecycle(AppLifecycle::Request::Launch); },
+          [&](const command::Resign&) { lifecycle(AppLifecycle::Request::Resign); },
+          [&](const command::Activate&) { lifecycle(AppLifecycle::Request::Activate); },
           [&](const command::Terminate&) {
-            d.request(Lifecycle::Request::Terminate);
+            d.request(AppLifecycle::Request::Terminate);
             rawReply({reply::encode(reply::Done{}) + "\n", nullptr, [&d] { d.exitProcess(); }});
           },
           [&](const command::Tap& t) {
-            if (auto outside = d.screen().outsideScreen(t.x, t.y)) {
-              return reply(refusal(*outside));
-            }
-            if (untouchable) return reply(refusal(*untouchable));
+            if (auto refused = gestureRefusal({{t.x, t.y}})) return reply(refusal(*refused));
             d.touches().tap(t.x, t.y, std::chrono::milliseconds(t.holdMs),
                             [reply] { reply(reply::Done{}); });
           },
           [&](const command::Drag& g) {
-            for (auto [x, y] : {std::pair{g.x1, g.y1}, std::pair{g.x2, g.y2}}) {
-              if (auto outside = d.screen().outsideScreen(x, y)) {
-                return reply(refusal(*outside));
-              }
-            }
-            if (untouchable) return reply(refusal(*untouchable));
+            if (auto refused = gestureRefusal({{g.x1, g.y1}, {g.x2, g.y2}}))
+              return reply(refusal(*refused));
             d.touches().drag(g.x1, g.y1, g.x2, g.y2, [reply] { reply(reply::Done{}); });
           },
           [&](const command::Multitouch& m) {
-            if (untouchable) return reply(refusal(*untouchable));
+            if (auto refused = gestureRefusal({})) return reply(refusal(*refused));
             d.touches().multitouch(m.fingers, d.screen().pointSize(),
                                    [reply](int delivered) { reply(reply::Delivered{delivered}); });
           },
@@ -85,14 +112,22 @@ void ControlDispatch::execute(const command::Command& c, const Reply& reply,
       c);
 }
 
+std::optional<std::string> ControlDispatch::gestureRefusal(
+    std::initializer_list<std::pair<double, double>> points) const {
+  for (auto [x, y] : points) {
+    if (auto outside = host_.screen().outsideScreen(x, y)) return outside;
+  }
+  return host_.touchRefusal();
+}
+
 void ControlDispatch::screenshot(const command::Screenshot& request,
                                  const ControlServer::Reply& reply) {
-  DisplaySurface* surface = device_.surface();
+  DisplaySurface* surface = host_.surface();
   if (surface == nullptr || !surface->hasPresented()) {
     reply({reply::encode(refusal("nothing has been presented yet")) + "\n", nullptr, {}});
     return;
   }
-  std::shared_ptr<const Pixels> shot;
+  std::shared_ptr<const ScreenFrame> shot;
   try {
     shot = request.systemBars ? shotWithBars() : plainShot();
   } catch (const std::bad_alloc&) {
@@ -108,34 +143,35 @@ void ControlDispatch::screenshot(const command::Screenshot& request,
          {}});
 }
 
-std::shared_ptr<const Pixels> ControlDispatch::plainShot() {
-  const std::uint64_t frame = device_.presentedFrame().number;
-  std::shared_ptr<const Pixels> shot = plain_.pixels.lock();
+std::shared_ptr<const ScreenFrame> ControlDispatch::plainShot() {
+  const std::uint64_t frame = host_.presentedFrame().number;
+  std::shared_ptr<const ScreenFrame> shot = plain_.pixels.lock();
   if (!shot || plain_.frame != frame) {
-    shot = std::make_shared<const Pixels>(device_.surface()->readFront());
+    shot = std::make_shared<const ScreenFrame>(host_.surface()->readFront());
     plain_ = {shot, frame};
   }
   return shot;
 }
 
-std::shared_ptr<const Pixels> ControlDispatch::shotWithBars() {
-  const Device::PresentedFrame& presented = device_.presentedFrame();
-  if (std::shared_ptr<const Pixels> shot = withBars_.pixels.lock();
+std::shared_ptr<const ScreenFrame> ControlDispatch::shotWithBars() {
+  const PresentedFrame& presented = host_.presentedFrame();
+  if (std::shared_ptr<const ScreenFrame> shot = withBars_.pixels.lock();
       shot && withBars_.frame == presented.number) {
     return shot;
   }
-  auto shot = std::make_shared<Pixels>(device_.surface()->readFront());
+  auto shot = std::make_shared<ScreenFrame>(host_.surface()->readFront());
   // The bars the screen showed over this frame: it is of the orientation it was presented in
   // (also once the screen has turned since, at home or before the app's next present), in the
   // appearance then in force.
   const bool landscape = isLandscape(presented.orientation);
-  if (!barsDrawn_ || barsLandscape_ != landscape || barsDark_ != presented.dark ||
+  if (!barsDrawn_ || barsLandscape_ != landscape || barsAppearance_ != presented.appearance ||
       (!bars_.empty() && (bars_.width != shot->width || bars_.height != shot->height))) {
-    bars_ = drawSystemBars(device_.screen().type(), landscape, presented.dark, shot->width,
+    bars_ = drawSystemBars(host_.screen().type(), landscape,
+                           presented.appearance == Appearance::Dark, shot->width,
                            shot->height);
     barsDrawn_ = true;
     barsLandscape_ = landscape;
-    barsDark_ = presented.dark;
+    barsAppearance_ = presented.appearance;
   }
   if (!bars_.empty()) blendSystemBars(bars_, shot->rgba.data());
   withBars_ = {shot, presented.number};
@@ -143,8 +179,8 @@ std::shared_ptr<const Pixels> ControlDispatch::shotWithBars() {
 }
 
 DeviceStatus ControlDispatch::status() const {
-  const Device& d = device_;
-  const Device::Counters& n = d.counters();
+  const Host& d = host_;
+  const DeviceCounters& n = d.counters();
   const Screen& geometry = d.screen();
   const DisplaySurface* surface = d.surface();
   rusage usage{};
@@ -155,7 +191,7 @@ DeviceStatus ControlDispatch::status() const {
   DeviceStatus s;
   s.device = d.config().type.name;
   s.state = appState(d.state());
-  s.dark = d.dark();
+  s.appearance = d.appearance();
   s.orientation = geometry.orientation();
   s.pid = getpid();
   s.transitioning = geometry.transitioning();

@@ -15,6 +15,9 @@ inline constexpr std::string_view kLinePrefix = "iossim device: ";
 // to stderr, and ends the process with `status`, without running static destructors: the app's
 // own threads may still be at work. Safe on any thread.
 [[noreturn]] void endProcess(int status, std::string_view message);
+// As iOS ends an app that breaks its rules: `message` as that line on stderr, then SIGKILL, with
+// nothing flushed. Safe on any thread.
+[[noreturn]] void killProcess(std::string_view message);
 
 class Exit {
  public:

@@ -75,29 +75,25 @@ std::optional<std::int64_t> optionalTime(const json& j, const char* name) {
   return whole<std::int64_t>(j, name, 0);
 }
 
-}  // namespace
-
-std::string_view appStateName(AppState state) {
-  switch (state) {
-    case AppState::Active:
-      return "active";
-    case AppState::Inactive:
-      return "inactive";
-    case AppState::Background:
-      return "background";
-    case AppState::NotRunning:
-      break;
-  }
-  return "not running";
+// One of the words of E, or an error quoting the text as JSON, so that whatever it holds (a NUL)
+// stays in the message.
+template <typename E>
+E word(const json& j, const char* name, const char* otherwise) {
+  const std::string text = value<std::string>(j, name);
+  if (auto v = fromWord<E>(text)) return *v;
+  throw std::runtime_error(std::string("the status's ") + name + " " + json(text).dump() + " " +
+                           otherwise);
 }
+
+}  // namespace
 
 std::string encode(const DeviceStatus& s) {
   json j = {
       {"device", s.device},
       {"pid", nullptr},
-      {"state", appStateName(s.state)},
-      {"appearance", s.dark ? "dark" : "light"},
-      {"orientation", orientationName(s.orientation)},
+      {"state", wordOf(s.state)},
+      {"appearance", wordOf(s.appearance)},
+      {"orientation", wordOf(s.orientation)},
   };
   if (s.state == AppState::NotRunning) return j.dump();
   j["pid"] = s.pid;
@@ -122,28 +118,9 @@ DeviceStatus decodeStatus(std::string_view text) {
   if (!j.is_object()) throw std::runtime_error("the status is not a JSON object");
   DeviceStatus s;
   s.device = value<std::string>(j, "device");
-  const std::string state = value<std::string>(j, "state");
-  bool known = false;
-  for (AppState a :
-       {AppState::Active, AppState::Inactive, AppState::Background, AppState::NotRunning}) {
-    if (state == appStateName(a)) {
-      s.state = a;
-      known = true;
-    }
-  }
-  // Quoted as JSON, so whatever the text holds (a NUL) stays in the message.
-  if (!known) throw std::runtime_error("the status's state " + json(state).dump() + " is none of iOS's");
-  const std::string appearance = value<std::string>(j, "appearance");
-  if (appearance != "dark" && appearance != "light")
-    throw std::runtime_error("the status's appearance " + json(appearance).dump() +
-                             " is neither dark nor light");
-  s.dark = appearance == "dark";
-  const std::string orientation = value<std::string>(j, "orientation");
-  auto o = parseOrientation(orientation);
-  if (!o)
-    throw std::runtime_error("the status's orientation " + json(orientation).dump() +
-                             " is unknown");
-  s.orientation = *o;
+  s.state = word<AppState>(j, "state", "is none of iOS's");
+  s.appearance = word<Appearance>(j, "appearance", "is neither dark nor light");
+  s.orientation = word<DeviceOrientation>(j, "orientation", "is unknown");
   if (s.state == AppState::NotRunning) return s;
   s.pid = whole<int>(j, "pid", 1);
   s.transitioning = value<bool>(j, "transitioning");

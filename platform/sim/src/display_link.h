@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-#include "sim/run_loop.h"
+#include "run_loop.h"
 
 namespace sim {
 

@@ -94,8 +94,8 @@ void DisplaySurface::showInWindow(bool black) {
   drawables_->show(black || !presented_ ? nullptr : &front());
 }
 
-Pixels DisplaySurface::readFront() {
-  Pixels p;
+ScreenFrame DisplaySurface::readFront() {
+  ScreenFrame p;
   if (!presented_) return p;
   const Drawable& shown = front();
   p.width = shown.width;

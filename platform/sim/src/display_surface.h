@@ -24,11 +24,6 @@
 
 namespace sim {
 
-struct Pixels {
-  int width = 0, height = 0;
-  FrameBytes rgba;  // top row first
-};
-
 // One buffer of the screen's shape for the app's context to draw into. What backs it is the
 // strategy's: a pbuffer surface, or a texture with its framebuffer object.
 struct Drawable {
@@ -85,7 +80,7 @@ class DisplaySurface {
   void present();
   bool hasPresented() const { return presented_; }
   // The last presented frame.
-  Pixels readFront();
+  ScreenFrame readFront();
 
   // In a window only (nothing headless): its size in pixels, as the window system says it is
   // now.

@@ -25,6 +25,7 @@ Device& Device::instance() {
     AppContainer container;
     try {
       config = readDeviceConfig([](const char* name) { return std::getenv(name); });
+      if (const char* display = std::getenv("DISPLAY")) config.display = display;
       container = AppContainer::open(config.container, std::getenv("TMPDIR"));
     } catch (const AppContainer::Error& e) {
       endProcess(e.status, e.what());

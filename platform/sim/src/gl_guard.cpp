@@ -17,16 +17,9 @@ namespace {
 
 std::atomic<bool> inBackground{false};
 
-// Straight to the file descriptor, past stdio and its locks: the app may be on any thread.
 [[noreturn]] void endApp(const char* function) {
-  char line[256];
-  int n = std::snprintf(line, sizeof line,
-                        "%sthe app submitted GL work (%s) while in the background; "
-                        "iOS ends apps that do this\n",
-                        kLinePrefix.data(), function);
-  if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(n));
-  kill(getpid(), SIGKILL);
-  _exit(137);  // not reached
+  killProcess(std::string("the app submitted GL work (") + function +
+              ") while in the background; iOS ends apps that do this");
 }
 
 }  // namespace

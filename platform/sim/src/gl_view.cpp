@@ -1,13 +1,13 @@
 #include "gl_view.h"
 
-#include "device.h"
+#include "display_surface.h"
 
 namespace sim {
 
-int GLView::drawableWidth() const { return device_.surface() ? device_.surface()->width() : 0; }
+int GLView::drawableWidth() const { return host_.surface() ? host_.surface()->width() : 0; }
 
-int GLView::drawableHeight() const { return device_.surface() ? device_.surface()->height() : 0; }
+int GLView::drawableHeight() const { return host_.surface() ? host_.surface()->height() : 0; }
 
-bool GLView::presentRenderbuffer() { return device_.present(); }
+bool GLView::presentRenderbuffer() { return host_.present(); }
 
 }  // namespace sim

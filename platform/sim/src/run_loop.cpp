@@ -1,4 +1,4 @@
-#include "sim/run_loop.h"
+#include "run_loop.h"
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>

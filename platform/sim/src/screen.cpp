@@ -43,7 +43,7 @@ std::optional<std::string> Screen::outsideScreen(double x, double y) const {
 
 std::optional<std::string> Screen::rotationRefusal() const {
   if (!transitioning_) return std::nullopt;
-  return "a rotation to " + std::string(orientationName(target_)) + " is in progress";
+  return "a rotation to " + std::string(wordOf(target_)) + " is in progress";
 }
 
 void Screen::beginRotation(DeviceOrientation to) {

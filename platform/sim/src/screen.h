@@ -15,7 +15,7 @@
 #include <string>
 
 #include "sim/device_type.h"
-#include "sim/orientation.h"
+#include "sim/words.h"
 
 namespace sim {
 

@@ -44,7 +44,7 @@ std::string screenshotName(const std::string& device, std::time_t when) {
   return name + "screenshot-" + stamp;
 }
 
-std::string saveScreenshot(const Pixels& frame, const std::string& device) {
+std::string saveDatedScreenshot(const ScreenFrame& frame, const std::string& device) {
   if (frame.rgba.empty()) throw std::runtime_error("nothing has been presented yet");
   const std::string folder = currentFolder();
   const std::string stem =

@@ -14,6 +14,6 @@ std::string screenshotName(const std::string& device, std::time_t when);
 
 // Writes `frame` into the current folder under a name no file has yet and returns the file's
 // absolute path. Throws std::runtime_error saying what failed.
-std::string saveScreenshot(const Pixels& frame, const std::string& device);
+std::string saveDatedScreenshot(const ScreenFrame& frame, const std::string& device);
 
 }  // namespace sim

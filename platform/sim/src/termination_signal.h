@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "sim/run_loop.h"
+#include "run_loop.h"
 
 namespace sim {
 

@@ -1,25 +1,23 @@
 #include "window.h"
 
-#include "device.h"
-
 namespace sim {
 
 void AppWindow::setRootViewController(ios::ViewController* controller) {
   if (controller == root_) return;
   root_ = controller;
-  if (root_ != nullptr) device_.viewLoaded(*this);
+  if (root_ != nullptr) host_.viewLoaded(*this);
 }
 
-void AppWindow::makeKeyAndVisible() { device_.application().makeKey(*this); }
+void AppWindow::makeKeyAndVisible() { host_.makeKey(*this); }
 
-bool AppWindow::isKeyWindow() const { return device_.application().keyWindow() == this; }
+bool AppWindow::isKeyWindow() const { return host_.isKey(*this); }
 
 ios::EdgeInsets AppWindow::safeAreaInsets() const {
-  return isKeyWindow() ? device_.screen().insets() : ios::EdgeInsets{};
+  return isKeyWindow() ? host_.screenInsets() : ios::EdgeInsets{};
 }
 
 ios::UserInterfaceStyle AppWindow::userInterfaceStyle() const {
-  return device_.dark() ? ios::UserInterfaceStyle::Dark : ios::UserInterfaceStyle::Light;
+  return host_.appearance() == Appearance::Dark ? ios::UserInterfaceStyle::Dark : ios::UserInterfaceStyle::Light;
 }
 
 }  // namespace sim

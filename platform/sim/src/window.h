@@ -8,13 +8,28 @@
 
 #include <ios/platform.h>
 
-namespace sim {
+#include "sim/words.h"
 
-class Device;
+namespace sim {
 
 class AppWindow final : public ios::Window {
  public:
-  explicit AppWindow(Device& device) : device_(device) {}
+  // What a window asks of the application that made it.
+  class Host {
+   public:
+    virtual void makeKey(AppWindow& window) = 0;
+    virtual bool isKey(const AppWindow& window) const = 0;
+    // The window's root view controller was set: its view is to be loaded.
+    virtual void viewLoaded(AppWindow& window) = 0;
+    // The screen's safe-area insets, which the key window has.
+    virtual ios::EdgeInsets screenInsets() const = 0;
+    virtual Appearance appearance() const = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  explicit AppWindow(Host& host) : host_(host) {}
   void setRootViewController(ios::ViewController* controller) override;
   ios::ViewController* rootViewController() const override { return root_; }
   void makeKeyAndVisible() override;
@@ -23,7 +38,7 @@ class AppWindow final : public ios::Window {
   ios::UserInterfaceStyle userInterfaceStyle() const override;
 
  private:
-  Device& device_;
+  Host& host_;
   ios::ViewController* root_ = nullptr;
 };
 

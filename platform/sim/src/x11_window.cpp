@@ -43,15 +43,14 @@ constexpr long kEventMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask |
 
 }  // namespace
 
-X11Window::X11Window(Handlers handlers, std::function<void()> lost)
+X11Window::X11Window(const std::string& display, Handlers handlers, std::function<void()> lost)
     : handlers_(std::move(handlers)) {
-  const char* name = std::getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') {
+  if (display.empty()) {
     throw std::runtime_error("a window needs an X display, and DISPLAY is not set");
   }
-  displayName = name;
+  displayName = display;
   // Xlib is only ever used from the run loop's thread; no XInitThreads.
-  display_ = XOpenDisplay(name);
+  display_ = XOpenDisplay(display.c_str());
   if (display_ == nullptr) throw std::runtime_error("cannot open the X display " + displayName);
   onLost = std::move(lost);
   XSetIOErrorHandler(onIoError);
@@ -73,6 +72,38 @@ int X11Window::screenWidth() const {
 }
 int X11Window::screenHeight() const {
   return DisplayHeight(dpy(display_), DefaultScreen(dpy(display_)));
+}
+
+// What the window manager shows and asks of the window: its title, its process, its class, and
+// that it takes input.
+void X11Window::describe(const std::string& title) {
+  Display* d = dpy(display_);
+  XTextProperty name{};
+  char* titleText = const_cast<char*>(title.c_str());
+  if (Xutf8TextListToTextProperty(d, &titleText, 1, XStdICCTextStyle, &name) >= Success) {
+    XSetWMName(d, window_, &name);
+    XSetWMIconName(d, window_, &name);
+    XFree(name.value);
+  }
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  for (const char* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"}) {
+    XChangeProperty(d, window_, XInternAtom(d, property, False), utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()),
+                    static_cast<int>(title.size()));
+  }
+  const long pid = getpid();
+  XChangeProperty(d, window_, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+  XClassHint classHint{};
+  std::string className = "iossim";
+  classHint.res_name = className.data();
+  classHint.res_class = className.data();
+  XSetClassHint(d, window_, &classHint);
+  XWMHints hints{};
+  hints.flags = InputHint | StateHint;
+  hints.input = True;
+  hints.initial_state = NormalState;
+  XSetWMHints(d, window_, &hints);
 }
 
 unsigned long X11Window::create(int visualId, int width, int height, const std::string& title) {
@@ -106,32 +137,7 @@ unsigned long X11Window::create(int visualId, int width, int height, const std::
   width_ = width;
   height_ = height;
 
-  XTextProperty name{};
-  char* titleText = const_cast<char*>(title.c_str());
-  if (Xutf8TextListToTextProperty(d, &titleText, 1, XStdICCTextStyle, &name) >= Success) {
-    XSetWMName(d, window_, &name);
-    XSetWMIconName(d, window_, &name);
-    XFree(name.value);
-  }
-  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-  for (const char* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"}) {
-    XChangeProperty(d, window_, XInternAtom(d, property, False), utf8, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(title.data()),
-                    static_cast<int>(title.size()));
-  }
-  const long pid = getpid();
-  XChangeProperty(d, window_, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-  XClassHint classHint{};
-  std::string className = "iossim";
-  classHint.res_name = className.data();
-  classHint.res_class = className.data();
-  XSetClassHint(d, window_, &classHint);
-  XWMHints hints{};
-  hints.flags = InputHint | StateHint;
-  hints.input = True;
-  hints.initial_state = NormalState;
-  XSetWMHints(d, window_, &hints);
+  describe(title);
   Atom protocols[] = {static_cast<Atom>(wmDeleteWindow_)};
   XSetWMProtocols(d, window_, protocols, 1);
   setFixedSize(width, height);

@@ -28,9 +28,10 @@ class X11Window {
     std::function<void(int width, int height)> resized;  // pixels
   };
 
-  // Connects to $DISPLAY. Throws std::runtime_error when that fails. Should the connection be
-  // lost later, `lost` runs, one line goes to stderr and the process ends with status 1.
-  X11Window(Handlers handlers, std::function<void()> lost);
+  // Connects to the X display `display` names (DISPLAY's form). Throws std::runtime_error when
+  // that fails, or it names none. Should the connection be lost later, `lost` runs, one line
+  // goes to stderr and the process ends with status 1.
+  X11Window(const std::string& display, Handlers handlers, std::function<void()> lost);
   ~X11Window();
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;
@@ -52,6 +53,7 @@ class X11Window {
   bool hasEvents() const;
 
  private:
+  void describe(const std::string& title);
   void handle(void* event);
   void setFixedSize(int width, int height);
 

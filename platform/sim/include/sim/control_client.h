@@ -27,11 +27,9 @@ struct ControlUnreachable : std::runtime_error {
 struct ControlFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-struct ScreenFrame {
-  int width = 0;
-  int height = 0;
-  FrameBytes rgba;  // top row first
+// The device took longer than the request's timeout.
+struct ControlTimeout : ControlFailure {
+  using ControlFailure::ControlFailure;
 };
 
 // What came back for bytes sent as they are.

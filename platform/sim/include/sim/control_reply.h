@@ -26,7 +26,7 @@ struct Done {
   friend bool operator==(const Done&, const Done&) = default;
 };
 struct Appearance {
-  bool dark = false;
+  sim::Appearance value = sim::Appearance::Light;
   friend bool operator==(const Appearance&, const Appearance&) = default;
 };
 struct Rotating {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sim/device_type.h"
-#include "sim/orientation.h"
+#include "sim/words.h"
 
 namespace sim {
 
@@ -34,15 +34,18 @@ inline constexpr const char* kZoom = "IOSSIM_ZOOM";                // window pix
 
 struct DeviceConfig {
   DeviceType type = defaultDeviceType();
-  bool dark = false;
+  Appearance appearance = Appearance::Light;
   DeviceOrientation orientation = DeviceOrientation::Portrait;
   std::string container;                // empty: the device makes a fresh one
   std::string socketPath;               // empty: no control socket at a path
   std::optional<int> socketFd;          // a listening socket handed over; excludes socketPath
   std::optional<std::int64_t> spawnNs;  // CLOCK_MONOTONIC
   bool trace = false;
-  bool window = false;         // shown in an X11 window on $DISPLAY
+  bool window = false;         // shown in an X11 window on `display`
   std::optional<double> zoom;  // window pixels per native pixel; empty: fit the screen
+  // The X display a window opens on: the process's DISPLAY, which its entry reads; no launch
+  // variable of the device's own.
+  std::string display;
   friend bool operator==(const DeviceConfig&, const DeviceConfig&) = default;
 };
 

@@ -10,19 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "sim/orientation.h"
+#include "sim/words.h"
 
 namespace sim {
-
-enum class AppState { Active, Inactive, Background, NotRunning };
-
-// "active", "inactive", "background", "not running".
-std::string_view appStateName(AppState state);
 
 struct DeviceStatus {
   std::string device;  // the device type's name
   AppState state = AppState::NotRunning;
-  bool dark = false;
+  Appearance appearance = Appearance::Light;
   DeviceOrientation orientation = DeviceOrientation::Portrait;
 
   // While the app runs.

@@ -43,4 +43,10 @@ struct FrameAllocator {
 // RGBA8 rows, top row first.
 using FrameBytes = std::vector<std::uint8_t, FrameAllocator<std::uint8_t>>;
 
+// A frame of the screen: what the device read of a drawable, and what a client received.
+struct ScreenFrame {
+  int width = 0, height = 0;
+  FrameBytes rgba;  // width * height * 4 bytes, top row first
+};
+
 }  // namespace sim

@@ -1,6 +1,6 @@
 // The application's life as a table: from each state, each request is refused with its message
 // or carries out its steps in order, each seeing the state the app is in at that moment.
-#include "lifecycle.h"
+#include "app_lifecycle.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 namespace sim {
 namespace {
 
-using Request = Lifecycle::Request;
+using Request = AppLifecycle::Request;
 using State = ios::ApplicationState;
-using Step = Lifecycle::Step;
+using Step = AppLifecycle::Step;
 
 const char* stepName(Step s) {
   switch (s) {
@@ -63,19 +63,19 @@ const char* requestName(Request r) {
 
 // Records "step@state" for each step, the state as the step sees it.
 struct Recorder {
-  explicit Recorder(const Lifecycle& l) : life(&l) {}
-  const Lifecycle* life;
+  explicit Recorder(const AppLifecycle& l) : life(&l) {}
+  const AppLifecycle* life;
   std::string steps;
-  Lifecycle::Perform perform() {
+  AppLifecycle::Perform perform() {
     return [this](Step s) {
       if (!steps.empty()) steps += " ";
-      steps += std::string(stepName(s)) + "@" + std::string(appStateName(appState(life->state())));
+      steps += std::string(stepName(s)) + "@" + std::string(wordOf(appState(life->state())));
     };
   }
 };
 
 // A launched app brought into `state` by requests.
-void reach(Lifecycle& life, State state) {
+void reach(AppLifecycle& life, State state) {
   life.finishLaunching([](Step) {});
   if (state == State::Inactive) {
     ASSERT_FALSE(life.request(Request::Resign, [](Step) {}));
@@ -87,7 +87,7 @@ void reach(Lifecycle& life, State state) {
 }
 
 TEST(AppLifecycle, TheLaunchFinishesThenTheAppBecomesActive) {
-  Lifecycle life;
+  AppLifecycle life;
   EXPECT_EQ(life.state(), State::Inactive);
   Recorder r(life);
   life.finishLaunching(r.perform());
@@ -145,10 +145,10 @@ TEST(AppLifecycle, EachRequestFromEachState) {
        State::Background},
   };
   for (const Case& c : cases) {
-    Lifecycle life;
+    AppLifecycle life;
     reach(life, c.from);
     SCOPED_TRACE(std::string(requestName(c.request)) + " from " +
-                 std::string(appStateName(appState(c.from))));
+                 std::string(wordOf(appState(c.from))));
     Recorder r(life);
     EXPECT_EQ(life.request(c.request, r.perform()), c.refusal);
     EXPECT_EQ(r.steps, c.steps);

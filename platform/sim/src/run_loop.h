@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sim/clock.h"
+#include "clock.h"
 
 namespace sim {
 

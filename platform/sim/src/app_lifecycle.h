@@ -21,7 +21,7 @@
 
 namespace sim {
 
-class Lifecycle {
+class AppLifecycle {
  public:
   enum class Request {
     Home,       // resign active, then enter the background

@@ -1,4 +1,4 @@
-#include "lifecycle.h"
+#include "app_lifecycle.h"
 
 namespace sim {
 
@@ -18,18 +18,18 @@ AppState appState(State s) {
 
 namespace {
 
-std::string name(State s) { return std::string(appStateName(appState(s))); }
+std::string name(State s) { return std::string(wordOf(appState(s))); }
 
 }  // namespace
 
-void Lifecycle::finishLaunching(const Perform& perform) {
+void AppLifecycle::finishLaunching(const Perform& perform) {
   state_ = State::Inactive;
   perform(Step::DidFinishLaunching);
   perform(Step::StartDisplayLink);
   becomeActive(perform);
 }
 
-std::optional<std::string> Lifecycle::refusal(Request r) const {
+std::optional<std::string> AppLifecycle::refusal(Request r) const {
   switch (r) {
     case Request::Home:
       if (state_ == State::Background) return "the app is already in the background";
@@ -55,7 +55,7 @@ std::optional<std::string> Lifecycle::refusal(Request r) const {
   return std::nullopt;
 }
 
-std::optional<std::string> Lifecycle::request(Request r, const Perform& perform) {
+std::optional<std::string> AppLifecycle::request(Request r, const Perform& perform) {
   if (auto refused = refusal(r)) return refused;
   switch (r) {
     case Request::Home:
@@ -77,19 +77,19 @@ std::optional<std::string> Lifecycle::request(Request r, const Perform& perform)
   return std::nullopt;
 }
 
-void Lifecycle::becomeActive(const Perform& perform) {
+void AppLifecycle::becomeActive(const Perform& perform) {
   state_ = State::Active;
   perform(Step::DidBecomeActive);
 }
 
-void Lifecycle::resignActive(const Perform& perform) {
+void AppLifecycle::resignActive(const Perform& perform) {
   // The app takes no touches once it is no longer active: those in progress end first.
   perform(Step::CancelTouches);
   perform(Step::WillResignActive);
   state_ = State::Inactive;
 }
 
-void Lifecycle::enterBackground(const Perform& perform) {
+void AppLifecycle::enterBackground(const Perform& perform) {
   // No touch begins while the app is inactive: those in progress ended as it resigned.
   if (state_ == State::Active) resignActive(perform);
   perform(Step::StopDisplayLink);
@@ -99,7 +99,7 @@ void Lifecycle::enterBackground(const Perform& perform) {
   perform(Step::DidEnterBackground);
 }
 
-void Lifecycle::enterForeground(const Perform& perform) {
+void AppLifecycle::enterForeground(const Perform& perform) {
   state_ = State::Inactive;
   perform(Step::AllowGL);
   perform(Step::ShowLastFrame);
