@@ -71,8 +71,8 @@ const Args kUsageErrors[] = {
     {"spawn", "booted"},
     {"spawn", "--frobnicate", "booted", "ls"},
     {"list", "devices", "iPhone", "iPad"},
-    {"run"},
     {"run", "--screenshot", "f.png", "a.app", "b.app"},
+    {"run", "--screenshot="},
     {"help", "frobnicate"},
 };
 

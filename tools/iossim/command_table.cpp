@@ -202,11 +202,12 @@ constexpr CommandEntry kCommands[] = {
     // iossim's own commands.
     {{"run",
       "run [--device TYPE] [boot options] [--stdout FILE] [--stderr FILE] [APP.app] "
-      "--screenshot FILE.png",
+      "[--screenshot FILE.png]",
       "boot, install, launch, save a screenshot, shut down",
       "Uses the first Shutdown device of TYPE (a device type's name or identifier, or a device\n"
       "type's JSON file; default iPhone 14), made if there is none; APP.app defaults to the\n"
-      "project's hello.app. Shuts the device down also when a step fails. With --window it\n"
+      "project's hello.app; FILE.png defaults to the build's screen.png, whose path it prints.\n"
+      "Shuts the device down also when a step fails. With --window it\n"
       "prints the screenshot's path, then stays, showing the app's console, until the window\n"
       "is closed (or iossim is interrupted), and shuts the device down.\n"},
      commands::run,

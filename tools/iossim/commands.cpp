@@ -143,15 +143,15 @@ int forward(const std::string& name, const command::Command& request,
   return 0;  // home at the home screen: nothing to do
 }
 
-int help(const std::vector<std::string>& args) {
+int help(std::string_view program, const std::vector<std::string>& args) {
   if (args.empty()) {
-    std::fputs(overviewHelp().c_str(), stdout);
+    std::fputs(overviewHelp(program).c_str(), stdout);
     return 0;
   }
   expectArgs("help", args, 1);
   const CommandEntry* c = findCommand(args[0]);
   if (!c) throw UsageError("", "no command is named \"" + args[0] + "\"");
-  std::fputs(commandHelp(c->help()).c_str(), stdout);
+  std::fputs(commandHelp(program, c->help()).c_str(), stdout);
   return 0;
 }
 
@@ -161,13 +161,18 @@ bool asksForHelp(const std::vector<std::string>& args) {
   return false;
 }
 
-// The project's hello.app, found from where iossim itself is: the build places the two at a
-// fixed relative distance (IOSSIM_DEFAULT_APP, computed by CMake).
-std::string defaultApp() {
+// A path of the build, found from where iossim itself is: the build places them at a fixed
+// relative distance (computed by CMake).
+std::string besideIossim(const char* relative) {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) throw Failure("cannot find iossim's own executable: " + ec.message());
-  const std::string app = (self.parent_path() / IOSSIM_DEFAULT_APP).lexically_normal();
+  return (self.parent_path() / relative).lexically_normal();
+}
+
+// The project's hello.app (IOSSIM_DEFAULT_APP).
+std::string defaultApp() {
+  const std::string app = besideIossim(IOSSIM_DEFAULT_APP);
   if (!fs::is_directory(app))
     throw Failure("the default app " + app + " is not built (build the hello target, or name an "
                   "APP.app)");
@@ -176,7 +181,7 @@ std::string defaultApp() {
 
 }  // namespace
 
-int runCommand(const std::vector<std::string>& given) {
+int runCommand(std::string_view program, const std::vector<std::string>& given) {
   std::vector<std::string> argv = given;
   // `--set PATH` before the subcommand, as simctl's: the device set every command works in.
   if (!argv.empty() && (argv[0] == "--set" || argv[0].rfind("--set=", 0) == 0)) {
@@ -190,7 +195,7 @@ int runCommand(const std::vector<std::string>& given) {
   if (argv.empty()) throw UsageError("", "no command given");
   const std::string& command = argv[0];
   std::vector<std::string> args(argv.begin() + 1, argv.end());
-  if (command == "help" || command == "--help" || command == "-h") return help(args);
+  if (command == "help" || command == "--help" || command == "-h") return help(program, args);
   const CommandEntry* known = findCommand(command);
   if (!known) {
     std::vector<std::string> names = {"help"};
@@ -198,7 +203,7 @@ int runCommand(const std::vector<std::string>& given) {
     throw UsageError("", "unknown command \"" + command + "\"" + didYouMean(command, names));
   }
   if (asksForHelp(args)) {
-    std::fputs(commandHelp(known->help()).c_str(), stdout);
+    std::fputs(commandHelp(program, known->help()).c_str(), stdout);
     return 0;
   }
   checkOptions(command, known->options(), args);
@@ -404,8 +409,9 @@ int run(const std::vector<std::string>& words) {
   launch.stderrPath = takeOption("run", args, "stderr");
   dropEndOfOptions(args);
   if (args.size() > 1) throw UsageError("run", "more than one APP: " + args[0] + " and " + args[1]);
-  if (!screenshot || screenshot->empty())
-    throw UsageError("run", "run needs --screenshot FILE.png");
+  if (screenshot && screenshot->empty()) throw UsageError("run", "--screenshot needs a FILE.png");
+  // Without one, the build's screen.png (IOSSIM_DEFAULT_SCREENSHOT), where `make run` keeps it.
+  const std::string shot = screenshot ? *screenshot : besideIossim(IOSSIM_DEFAULT_SCREENSHOT);
   const std::string app = args.empty() ? defaultApp() : fs::absolute(args[0]).string();
   const sim::DeviceType type = simctl::resolveDeviceType(typeWord.value_or("iPhone 14"));
   const std::string bundleId = readAppBundle(Folder::openPath(app, false)).bundleId;
@@ -420,7 +426,7 @@ int run(const std::vector<std::string>& words) {
     }
   Device d = found ? std::move(*found) : set.create(type.name, type);
   bootDevice(d, options);
-  const bool pngOnStdout = *screenshot == "-";
+  const bool pngOnStdout = shot == "-";
   try {
     if (apps::install({d.udid(), app}) != 0) throw Failure("cannot install " + app);
     if (options.window) {
@@ -431,10 +437,10 @@ int run(const std::vector<std::string>& words) {
       launch.consoleOut = pngOnStdout ? 2 : 1;
     }
     const int pid = launchApp(d, bundleId, launch);
-    saveScreenshot(d, *screenshot);
+    saveScreenshot(d, shot);
     if (options.window) {
       FILE* notes = pngOnStdout ? stderr : stdout;
-      if (!pngOnStdout) std::fprintf(notes, "screen: %s\n", fs::absolute(*screenshot).c_str());
+      if (!pngOnStdout) std::fprintf(notes, "screen: %s\n", fs::absolute(shot).c_str());
       std::fprintf(notes, "the device is in its window; closing the window shuts it down\n");
       std::fflush(notes);
       const int status = followAttachedApp(d, pid);
@@ -451,6 +457,7 @@ int run(const std::vector<std::string>& words) {
     throw;
   }
   shutdownDevice(d);
+  if (!screenshot) std::printf("screen: %s\n", shot.c_str());
   return 0;
 }
 

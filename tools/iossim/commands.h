@@ -2,12 +2,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace iossim {
 
-// `args` without the program name. Throws UsageError / Failure; main maps them to 2 / 1.
-int runCommand(const std::vector<std::string>& args);
+// `args` without the program name; `program` is the name it was run by ("iossim", or "simctl"
+// through the xcrun entry), for the help. Throws UsageError / Failure; main maps them to 2 / 1.
+int runCommand(std::string_view program, const std::vector<std::string>& args);
 
 // The command table's handlers, each given the words after its command's name.
 namespace commands {

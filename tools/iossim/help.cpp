@@ -40,11 +40,11 @@ constexpr std::string_view kDeviceNote =
 
 }  // namespace
 
-std::string overviewHelp() {
-  std::string text =
-      "iossim: drives the simulated iOS device.\n"
-      "usage: iossim COMMAND [ARGS]   (iossim help COMMAND for one command)\n\n"
-      "commands:\n";
+std::string overviewHelp(std::string_view program) {
+  const std::string name(program);
+  std::string text = name + ": drives the simulated iOS device.\n" + "usage: " + name +
+                     " COMMAND [ARGS]   (" + name + " help COMMAND for one command)\n\n" +
+                     "commands:\n";
   std::string unsupported;
   for (const CommandEntry& entry : commandTable()) {
     const CommandHelp& c = entry.help();
@@ -53,9 +53,9 @@ std::string overviewHelp() {
       unsupported += c.name;
       continue;
     }
-    std::string name(c.name);
-    name.resize(19, ' ');
-    text += "  " + name + std::string(c.summary) + "\n";
+    std::string column(c.name);
+    column.resize(19, ' ');
+    text += "  " + column + std::string(c.summary) + "\n";
   }
   text += "  help [COMMAND]     explain iossim or one command\n\n";
   // simctl's commands this device refuses, wrapped as a paragraph.
@@ -72,14 +72,15 @@ std::string overviewHelp() {
   }
   text += line + ".\n\n";
   text +=
-      "The devices live in a device set: `iossim --set PATH COMMAND ...`, else $IOSSIM_HOME,\n"
+      "The devices live in a device set: `" + name + " --set PATH COMMAND ...`, else $IOSSIM_HOME,\n"
       "else ${XDG_DATA_HOME:-~/.local/share}/iossim/devices. Several may be booted at once.\n"
       "Exit status: 0 done, 1 failed (one-line error on stderr), 2 bad usage.\n";
   return text;
 }
 
-std::string commandHelp(const CommandHelp& c) {
-  std::string text = "usage: iossim " + std::string(c.usage) + "\n" + std::string(c.summary) +
+std::string commandHelp(std::string_view program, const CommandHelp& c) {
+  std::string text = "usage: " + std::string(program) + " " + std::string(c.usage) + "\n" +
+                     std::string(c.summary) +
                      ".\n" + std::string(c.details);
   if (c.name == "boot" || c.name == "run")
     text += std::string(kBootOptions) + std::string(kWindowKeys);
@@ -88,10 +89,10 @@ std::string commandHelp(const CommandHelp& c) {
   return text;
 }
 
-std::string usageLine(std::string_view name) {
-  if (const CommandEntry* c = findCommand(name))
-    return "usage: iossim " + std::string(c->help().usage);
-  return "usage: iossim COMMAND [ARGS] (see iossim help)";
+std::string usageLine(std::string_view program, std::string_view name) {
+  const std::string p(program);
+  if (const CommandEntry* c = findCommand(name)) return "usage: " + p + " " + std::string(c->help().usage);
+  return "usage: " + p + " COMMAND [ARGS] (see " + p + " help)";
 }
 
 }  // namespace iossim
