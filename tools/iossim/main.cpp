@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "dispatch.h"
 #include "errors.h"
 #include "help.h"
 #include "terminal_text.h"

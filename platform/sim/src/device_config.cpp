@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "sim/shortest_number.h"
+#include "sim/unix_address.h"
 
 namespace sim {
 namespace {
@@ -65,9 +66,9 @@ DeviceConfig readDeviceConfig(const EnvironmentLookup& getenv) {
   }
 
   if (const char* v = getenv(launch::kSocket); v != nullptr && *v != '\0') {
-    if (std::string_view(v).size() >= sizeof(sockaddr_un::sun_path)) {
+    if (!unixAddress(v)) {
       fail(launch::kSocket, "the path is longer than a unix socket path may be (" +
-                                std::to_string(sizeof(sockaddr_un::sun_path) - 1) + " bytes)");
+                                std::to_string(kMaxUnixPath) + " bytes)");
     }
     config.socketPath = v;
   }
