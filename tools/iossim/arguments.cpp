@@ -50,11 +50,6 @@ BootOptions takeBootOptions(const std::string& command, std::vector<std::string>
   return o;
 }
 
-Device findDevice(const DeviceSet& set, const std::string& word) {
-  if (word == "booted" && set.booted().empty()) throw Failure(kNoneBooted);
-  return set.find(word);
-}
-
 std::string takeDeviceWord(const DeviceSet& set, std::vector<std::string>& args,
                            size_t maxOthers,
                            const std::function<bool(const std::string&)>& isValue) {

@@ -45,12 +45,10 @@ bool isOrientation(const std::string& word);
 // more words than `maxOthers` the first one is the DEVICE; with fewer, it is one when it names a
 // device (a UDID, `booted`, a device's name) unless `isValue` takes it as the command's first
 // value (`rotate portrait` rotates, even with a device named "portrait"). A word starting with
-// '-' is never a DEVICE. The command checks its words before findDevice(), so that a bad command
-// line is a usage error whether or not a device is booted.
+// '-' is never a DEVICE. The command checks its words before DeviceSet::find(), so that a bad
+// command line is a usage error whether or not a device is booted.
 std::string takeDeviceWord(const DeviceSet& set, std::vector<std::string>& args, size_t maxOthers,
                            const std::function<bool(const std::string&)>& isValue = {});
-// The device `word` names; `booted` with none booted is kNoneBooted.
-Device findDevice(const DeviceSet& set, const std::string& word);
 
 // Whether `word` reads as a number parseNumber takes.
 bool isNumber(const std::string& word);

@@ -210,7 +210,8 @@ constexpr CommandEntry kCommands[] = {
 }  // namespace
 
 int CommandEntry::run(const std::vector<std::string>& args) const {
-  if (refused()) throw Failure(std::string(help_.name) + " is not supported on this simulated device");
+  if (refused())
+    throw Failure(std::string(help_.name) + " is not supported on this simulated device");
   return run_(args);
 }
 

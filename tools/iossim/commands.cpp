@@ -46,7 +46,7 @@ struct OnDevice {
 
   // The device, booted.
   Device device() const {
-    Device d = findDevice(set, word);
+    Device d = set.find(word);
     requireBooted(d);
     return d;
   }
@@ -153,6 +153,14 @@ std::string defaultApp() {
   return app;
 }
 
+// The first Shutdown device of `type` in the set; one made when there is none.
+Device firstShutdownOf(const sim::DeviceType& type) {
+  DeviceSet set = DeviceSet::open();
+  for (Device& d : set.devices())
+    if (!d.damaged() && !d.record().booted() && d.record().deviceType == type) return std::move(d);
+  return set.create(type.name, type);
+}
+
 }  // namespace
 
 namespace commands {
@@ -163,7 +171,7 @@ int boot(const std::vector<std::string>& words) {
   dropEndOfOptions(args);
   if (args.empty()) throw UsageError("boot", "missing DEVICE");
   expectArgs("boot", args, 1);
-  Device d = findDevice(DeviceSet::open(), args[0]);
+  Device d = DeviceSet::open().find(args[0]);
   bootDevice(d, options);
   return 0;
 }
@@ -176,7 +184,7 @@ int shutdown(const std::vector<std::string>& args) {
     for (Device& d : set.booted()) shutdownDevice(d);
     return 0;
   }
-  Device d = findDevice(set, args[0]);
+  Device d = set.find(args[0]);
   shutdownDevice(d);
   return 0;
 }
@@ -196,7 +204,7 @@ int bootstatus(const std::vector<std::string>& words) {
   }
   if (args.empty()) throw UsageError("bootstatus", "missing DEVICE");
   expectArgs("bootstatus", args, 1);
-  Device d = findDevice(DeviceSet::open(), args[0]);
+  Device d = DeviceSet::open().find(args[0]);
   std::printf("Monitoring boot status for %s.\n", d.label().c_str());
   std::fflush(stdout);
   if (d.reread().booted()) {
@@ -236,7 +244,7 @@ int launch(const std::vector<std::string>& words) {
   if (args.size() < 2) throw UsageError("launch", "missing arguments: DEVICE BUNDLE");
   const std::string bundleId = args[1];
   o.arguments.assign(args.begin() + 2, args.end());
-  Device d = findDevice(DeviceSet::open(), args[0]);
+  Device d = DeviceSet::open().find(args[0]);
   // An attached console is a new process's.
   if (o.console) o.terminateRunning = true;
   const int pid = launchApp(d, bundleId, o);
@@ -248,7 +256,7 @@ int launch(const std::vector<std::string>& words) {
 int terminate(const std::vector<std::string>& args) {
   if (args.size() < 2) throw UsageError("terminate", "missing arguments: DEVICE BUNDLE");
   expectArgs("terminate", args, 2);
-  Device d = findDevice(DeviceSet::open(), args[0]);
+  Device d = DeviceSet::open().find(args[0]);
   terminateApp(d, args[1]);
   return 0;
 }
@@ -256,7 +264,7 @@ int terminate(const std::vector<std::string>& args) {
 int getenv(const std::vector<std::string>& args) {
   if (args.size() < 2) throw UsageError("getenv", "missing arguments: DEVICE NAME");
   expectArgs("getenv", args, 2);
-  Device d = findDevice(DeviceSet::open(), args[0]);
+  Device d = DeviceSet::open().find(args[0]);
   requireBooted(d);
   const std::string prefix = args[1] + "=";
   for (const std::string& entry : environmentWith(deviceEnvironment(d))) {
@@ -276,7 +284,7 @@ int spawn(const std::vector<std::string>& words) {
   // -s, --standalone, -w, --wait-for-debugger, -a, --arch: all the same here.
   takeLeadingOptions(kSpawnOptions, args);
   if (args.size() < 2) throw UsageError("spawn", "missing arguments: DEVICE PATH");
-  Device d = findDevice(DeviceSet::open(), args[0]);
+  Device d = DeviceSet::open().find(args[0]);
   requireBooted(d);
   const std::vector<std::string> env = environmentWith(deviceEnvironment(d));
   std::vector<char*> argv, envp;
@@ -324,15 +332,7 @@ int run(const std::vector<std::string>& words) {
   const sim::DeviceType type = simctl::resolveDeviceType(typeWord.value_or("iPhone 14"));
   const std::string bundleId = readAppBundle(Folder::openPath(app, false)).bundleId;
 
-  // The first Shutdown device of the type; one made when there is none.
-  DeviceSet set = DeviceSet::open();
-  std::optional<Device> found;
-  for (Device& d : set.devices())
-    if (!d.damaged() && !d.record().booted() && d.record().deviceType == type) {
-      found = std::move(d);
-      break;
-    }
-  Device d = found ? std::move(*found) : set.create(type.name, type);
+  Device d = firstShutdownOf(type);
   bootDevice(d, options);
   const bool pngOnStdout = shot == "-";
   try {

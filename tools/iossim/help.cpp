@@ -76,7 +76,8 @@ std::string overviewHelp(std::string_view program) {
   }
   text += line + ".\n\n";
   text +=
-      "The devices live in a device set: `" + name + " --set PATH COMMAND ...`, else $IOSSIM_HOME,\n"
+      "The devices live in a device set: `" + name +
+      " --set PATH COMMAND ...`, else $IOSSIM_HOME,\n"
       "else ${XDG_DATA_HOME:-~/.local/share}/iossim/devices. Several may be booted at once.\n"
       "Exit status: 0 done, 1 failed (one-line error on stderr), 2 bad usage.\n";
   return text;

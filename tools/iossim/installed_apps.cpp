@@ -69,13 +69,11 @@ void placeApp(const Device& device, const Folder& source, const std::string& app
     const AppBundle copied = readAppBundle(container.openFolder(appName));
     if (copied.bundleId != bundleId)
       throw Failure(source.pathOf("Info.plist") + " changed while it was installed");
-    if (renameat2(bundles.fd(), fresh.c_str(), bundles.fd(), bundleId.c_str(),
-                  RENAME_NOREPLACE) != 0) {
-      if (errno != EEXIST ||
-          renameat2(bundles.fd(), fresh.c_str(), bundles.fd(), bundleId.c_str(),
-                    RENAME_EXCHANGE) != 0)
-        throw Failure("cannot install " + bundles.pathOf(bundleId) + ": " +
-                      std::strerror(errno));
+    if (renameat2(bundles.fd(), fresh.c_str(), bundles.fd(), bundleId.c_str(), RENAME_NOREPLACE) !=
+        0) {
+      if (errno != EEXIST || renameat2(bundles.fd(), fresh.c_str(), bundles.fd(), bundleId.c_str(),
+                                       RENAME_EXCHANGE) != 0)
+        throw Failure("cannot install " + bundles.pathOf(bundleId) + ": " + std::strerror(errno));
     }
   } catch (...) {
     bundles.removeTree(fresh);
@@ -84,7 +82,8 @@ void placeApp(const Device& device, const Folder& source, const std::string& app
   bundles.removeTree(fresh);  // the old install, if there was one
 
   // The data container stays as it is when there is one, as an update keeps an app's data.
-  const Folder container = folderWithin(data, DeviceSetNames::kContainers, true)->openFolder(bundleId, true);
+  const Folder container =
+      folderWithin(data, DeviceSetNames::kContainers, true)->openFolder(bundleId, true);
   for (const char* folder : {"Documents", "Library", "tmp"}) container.openFolder(folder, true);
 }
 
