@@ -297,13 +297,6 @@ Console openConsole(const Device& device, const std::string& bundleId, const Lau
   return Console(out.release(), err.release());
 }
 
-// A folder below `base` by a relative path of plain names, made where missing.
-Folder folderAt(const Folder& base, const std::string& relative) {
-  Folder at = base;
-  for (const auto& part : fs::path(relative)) at = at.openFolder(part.string(), true);
-  return at;
-}
-
 // The app as installed; a Failure when it is not.
 InstalledApp installedApp(const Device& device, const std::string& bundleId) {
   auto installed = findInstalledApp(device, bundleId);
@@ -494,7 +487,7 @@ std::vector<std::pair<std::string, std::string>> deviceEnvironment(const Device&
   // in mesa_shader_cache below this folder. A cache handed over by the user wins.
   if (!std::getenv("IOSSIM_CHILD_MESA_SHADER_CACHE_DIR") &&
       !std::getenv("SIMCTL_CHILD_MESA_SHADER_CACHE_DIR"))
-    env.emplace_back("MESA_SHADER_CACHE_DIR", folderAt(data, "Library/Caches").path());
+    env.emplace_back("MESA_SHADER_CACHE_DIR", folderWithin(data, "Library/Caches", true)->path());
   return env;
 }
 
