@@ -73,7 +73,9 @@ test:
 	@echo "make test: [3/4] building every target: the app, iossim, tests and benchmarks (ninja)"
 	@cmake --build $(BUILD)
 	@echo "make test: [4/4] running the tests (ctest)"
-	@env $(TEST_ENV) ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j2
+	@env $(TEST_ENV) ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j2 \
+	  --output-junit Testing/last-run.xml; \
+	  status=$$?; tests/skip-reasons $(BUILD)/Testing/last-run.xml; exit $$status
 
 clean:
 	rm -rf $(BUILD)

@@ -228,6 +228,15 @@ TEST(BootOptions, RunBootsScreenshotsAndShutsDown) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(s.iossim({"status"}).err, IossimSession::kNoneBooted);
 
+  // Without --screenshot: the build's screen.png, where `make run` keeps it, and its path said.
+  r = s.iossim({"run", IossimSession::probeBundle()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string buildScreen =
+      (fs::path(IossimSession::iossimPath()).parent_path() / "../../screen.png").lexically_normal();
+  EXPECT_EQ(r.out, "screen: " + buildScreen + "\n");
+  EXPECT_EQ(readPng(buildScreen).width, 1170);  // the iPhone 14's
+  EXPECT_EQ(s.iossim({"status"}).err, IossimSession::kNoneBooted);
+
   // A screenshot that cannot be written still ends the device.
   r = s.iossim(
       {"run", IossimSession::probeBundle(), "--screenshot", s.work() + "/none/screen.png"});

@@ -71,8 +71,8 @@ const Args kUsageErrors[] = {
     {"spawn", "booted"},
     {"spawn", "--frobnicate", "booted", "ls"},
     {"list", "devices", "iPhone", "iPad"},
-    {"run"},
     {"run", "--screenshot", "f.png", "a.app", "b.app"},
+    {"run", "--screenshot="},
     {"help", "frobnicate"},
 };
 
@@ -287,6 +287,16 @@ TEST(CommandLine, HelpExplainsEveryCommand) {
     SCOPED_TRACE(command);
     EXPECT_NE(overview.out.find(command, refused), std::string::npos);
     EXPECT_EQ(s.iossim({"help", command}).exitCode, 0);
+  }
+  // The window is explained once, by `help window`, and the commands that make one point there.
+  Result window = s.iossim({"help", "window"});
+  EXPECT_EQ(window.exitCode, 0);
+  EXPECT_NE(window.out.find("Ctrl+Shift+A"), std::string::npos) << window.out;
+  for (const char* command : {"boot", "launch", "run"}) {
+    SCOPED_TRACE(command);
+    const std::string help = s.iossim({"help", command}).out;
+    EXPECT_EQ(help.find("Ctrl+Shift+A"), std::string::npos) << help;
+    EXPECT_NE(help.find("`iossim help window`"), std::string::npos) << help;
   }
   EXPECT_FALSE(std::filesystem::exists(s.home())) << "help touched the device set";
 }

@@ -233,6 +233,10 @@ TEST(Xcrun, RunsSimctlAsIossimAndRefusesTheRest) {
   EXPECT_EQ(shut.exitCode, 1);
   EXPECT_EQ(shut.err, "iossim: Unable to shutdown device in current state: Shutdown\n");
 
+  // It introduces itself as simctl there.
+  EXPECT_EQ(run({"simctl", "help"}).out.rfind("simctl: drives the simulated iOS device.\n"
+                                               "usage: simctl COMMAND", 0),
+            0u);
   Result found = run({"--find", "simctl"});
   EXPECT_EQ(found.exitCode, 0);
   EXPECT_EQ(fs::canonical(found.out.substr(0, found.out.size() - 1)),

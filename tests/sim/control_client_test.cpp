@@ -1,4 +1,5 @@
-// The client's side of a screenshot: the pixels must be exactly the number its header announced.
+// The client's side of a screenshot: the pixels must be exactly the number its header announced;
+// and the one unix socket address of the protocol: a path that does not fit is refused, not cut.
 #include "sim/control_client.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "scratch_folder.h"
+#include "sim/unix_address.h"
 
 namespace sim {
 namespace {
@@ -46,6 +48,24 @@ class OneReply {
   int fd_ = -1;
   std::thread thread_;
 };
+
+TEST(UnixAddress, APathThatDoesNotFitIsRefusedNotCut) {
+  for (const std::size_t length : {std::size_t{1}, kMaxUnixPath}) {
+    const std::string path(length, 'a');
+    const std::optional<sockaddr_un> a = unixAddress(path);
+    ASSERT_TRUE(a) << length;
+    EXPECT_EQ(std::string(a->sun_path), path);
+  }
+  const std::string tooLong(kMaxUnixPath + 1, 'a');
+  EXPECT_FALSE(unixAddress(tooLong));
+  // The client says so, naming the path, and connects to nothing.
+  try {
+    ControlClient(tooLong).request(command::Status{});
+    ADD_FAILURE() << "a path too long was taken";
+  } catch (const ControlFailure& e) {
+    EXPECT_EQ(std::string(e.what()), tooLongPath(tooLong));
+  }
+}
 
 TEST(ControlClient, AScreenshotsPixelsAreExactlyWhatItsHeaderAnnounced) {
   struct Case {

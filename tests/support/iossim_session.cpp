@@ -14,10 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "sim/device_config.h"
+#include "sim/unix_address.h"
 
 extern char** environ;
 
@@ -35,11 +37,10 @@ bool processAlive(int pid) {
 }
 
 int connectTo(const std::string& path) {
+  const std::optional<sockaddr_un> a = sim::unixAddress(path);
+  if (!a) return -1;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&*a), sizeof *a) != 0) {
     close(fd);
     return -1;
   }
@@ -76,11 +77,11 @@ void IossimSession::startProbe(const std::vector<std::string>& env, bool withSoc
   merged.erase(sim::launch::kSocketFd);
   int listening = -1;
   if (withSocket && handOver) {
+    const std::optional<sockaddr_un> a = sim::unixAddress(state_.socket());
+    ASSERT_TRUE(a) << sim::tooLongPath(state_.socket());
     listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::strncpy(a.sun_path, state_.socket().c_str(), sizeof a.sun_path - 1);
-    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << state_.socket();
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&*a), sizeof *a), 0)
+        << state_.socket();
     ASSERT_EQ(listen(listening, 16), 0);
     merged[sim::launch::kSocketFd] = "3";
   } else if (withSocket) {

@@ -694,17 +694,22 @@ TEST(WindowOptions, BadOnesAreRefusedAndNothingIsBooted) {
   }
 }
 
+// boot's help gives the window's options and points to `help window`, which lists the rest.
 TEST(WindowOptions, TheHelpListsTheWindowAndItsShortcuts) {
   IossimSession s;
   for (const auto& args : {std::vector<std::string>{"help", "boot"}, {"boot", "--help"}}) {
     Result r = s.iossim(args);
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* part :
-         {"--window", "--zoom FACTOR", "Ctrl+Left, Ctrl+Right", "Ctrl+Shift+A", "Ctrl+Shift+H",
-          "click, at home", "Ctrl+S", "closing the window", "status bar", "home indicator",
-          "rounded corners", "grey frame", "--system-bars"})
+    for (const char* part : {"--window", "--zoom FACTOR", "`iossim help window`"})
       EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
+  Result r = s.iossim({"help", "window"});
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* part :
+       {"Ctrl+Left, Ctrl+Right", "Ctrl+Shift+A", "Ctrl+Shift+H", "click, at home", "Ctrl+S",
+        "closing the window", "status bar", "home indicator", "rounded corners", "grey frame",
+        "--system-bars"})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 
 }  // namespace

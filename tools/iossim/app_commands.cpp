@@ -15,7 +15,9 @@
 #include <filesystem>
 
 #include "app_bundle.h"
+#include "arguments.h"
 #include "device_lifecycle.h"
+#include "installed_apps.h"
 #include "errors.h"
 
 namespace iossim::apps {
@@ -27,49 +29,11 @@ constexpr const char* kPasteboardFolder = "Library/Pasteboard";
 constexpr const char* kPasteboardFile = "contents";
 constexpr std::size_t kMaxPasteboardBytes = 16 << 20;
 
-void expectArgs(const std::string& command, const std::vector<std::string>& args, size_t min,
-                size_t max) {
-  if (args.size() > max) throw UsageError(command, "unexpected argument \"" + args[max] + "\"");
-  if (args.size() < min) throw UsageError(command, "missing arguments");
-}
-
 // The device `word` names, which must be booted.
 Device bootedDevice(const std::string& word) {
   Device device = DeviceSet::open().find(word);
   requireBooted(device);
   return device;
-}
-
-// The folder at `path` ('/'-separated names) inside `base`, each level made if missing when
-// `create`; nothing when a level is missing and not `create`.
-std::optional<Folder> nested(const Folder& base, const std::string& path, bool create) {
-  std::optional<Folder> at = base;
-  size_t start = 0;
-  while (at && start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string name = path.substr(start, end - start);
-    at = create ? std::optional<Folder>(at->openFolder(name, true)) : at->findFolder(name);
-    start = end + 1;
-  }
-  return at;
-}
-
-Folder made(const Folder& base, const std::string& path) { return *nested(base, path, true); }
-
-// Removes what a command ended before finishing left behind (.new-*, .gone-*); under the
-// device's lock, so nothing of the kind is in progress.
-void sweep(const Folder& folder) {
-  for (const FolderEntry& e : folder.entries())
-    if (e.name.rfind(DeviceSetNames::kNewPrefix, 0) == 0 ||
-        e.name.rfind(DeviceSetNames::kGonePrefix, 0) == 0)
-      folder.removeTree(e.name);
-}
-
-// Takes `name` away from `folder` at once (renamed to .gone-*), then removes it.
-void removeAtOnce(const Folder& folder, const std::string& name) {
-  const std::string gone = DeviceSetNames::kGonePrefix + randomHex(8);
-  if (folder.rename(name, gone, false)) folder.removeTree(gone);
 }
 
 std::string absolute(const std::string& path) {
@@ -96,38 +60,6 @@ std::string folderUrl(const std::string& path) {
 void printJson(const nlohmann::json& json) {
   const std::string text = json.dump(4, ' ', false, nlohmann::json::error_handler_t::replace);
   std::printf("%s\n", text.c_str());
-}
-
-void writeAll(int fd, const char* data, size_t size, const std::string& what) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw Failure("cannot write " + what + ": " + std::strerror(errno));
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
-
-// ---- installed apps
-
-std::optional<Folder> bundlesFolder(const Device& device) {
-  return nested(device.dataFolder(), DeviceSetNames::kBundles, false);
-}
-
-// The one `*.app` folder of an installed app's bundle container.
-std::optional<Folder> appFolderIn(const Folder& container) {
-  std::vector<std::string> names;
-  for (const FolderEntry& e : container.entries())
-    if (e.kind == EntryKind::Folder && e.name.size() > 4 &&
-        e.name.compare(e.name.size() - 4, 4, ".app") == 0)
-      names.push_back(e.name);
-  if (names.empty()) return std::nullopt;
-  std::sort(names.begin(), names.end());
-  return container.openFolder(names.front());
-}
-
-std::string dataContainerPath(const Device& device, const std::string& bundleId) {
-  return device.dataPath() + "/" + DeviceSetNames::kContainers + "/" + bundleId;
 }
 
 // The bundle identifier a command line names; a Failure for one that cannot be one.
@@ -266,17 +198,6 @@ std::optional<double> coordinate(const std::string& text, double limit) {
 
 }  // namespace
 
-std::optional<InstalledApp> findInstalledApp(const Device& device, const std::string& bundleId) {
-  if (!isBundleId(bundleId)) return std::nullopt;
-  std::optional<Folder> bundles = bundlesFolder(device);
-  if (!bundles) return std::nullopt;
-  std::optional<Folder> container = bundles->findFolder(bundleId);
-  if (!container) return std::nullopt;
-  std::optional<Folder> app = appFolderIn(*container);
-  if (!app) return std::nullopt;
-  return InstalledApp{std::move(*app), dataContainerPath(device, bundleId)};
-}
-
 int install(const std::vector<std::string>& args) {
   expectArgs("install", args, 2, 2);
   Device device = bootedDevice(args[0]);
@@ -293,37 +214,7 @@ int install(const std::vector<std::string>& args) {
   device.reread();
   requireBooted(device);
   checkNotRunning(device, bundleId);
-  const Folder data = device.dataFolder();
-  const Folder bundles = made(data, DeviceSetNames::kBundles);
-  sweep(bundles);
-
-  // The new bundle container is made whole under a passing name, checked as the copy it is
-  // (what runs is the copy, not the source, which may have changed meanwhile), then swapped
-  // with the old install in one rename: an app of this id is always the old one or the new.
-  const std::string fresh = DeviceSetNames::kNewPrefix + randomHex(8);
-  try {
-    const Folder container = bundles.openFolder(fresh, true);
-    container.copyTreeFrom(source, appName);
-    const AppBundle copied = readAppBundle(container.openFolder(appName));
-    if (copied.bundleId != bundleId)
-      throw Failure(source.pathOf("Info.plist") + " changed while it was installed");
-    if (renameat2(bundles.fd(), fresh.c_str(), bundles.fd(), bundleId.c_str(),
-                  RENAME_NOREPLACE) != 0) {
-      if (errno != EEXIST ||
-          renameat2(bundles.fd(), fresh.c_str(), bundles.fd(), bundleId.c_str(),
-                    RENAME_EXCHANGE) != 0)
-        throw Failure("cannot install " + bundles.pathOf(bundleId) + ": " +
-                      std::strerror(errno));
-    }
-  } catch (...) {
-    bundles.removeTree(fresh);
-    throw;
-  }
-  bundles.removeTree(fresh);  // the old install, if there was one
-
-  // The data container stays as it is when there is one, as an update keeps an app's data.
-  const Folder container = made(data, DeviceSetNames::kContainers).openFolder(bundleId, true);
-  for (const char* folder : {"Documents", "Library", "tmp"}) container.openFolder(folder, true);
+  placeApp(device, source, appName, bundleId);
   return 0;
 }
 
@@ -339,11 +230,7 @@ int uninstall(const std::vector<std::string>& args) {
   requireBooted(device);
   checkNotRunning(device, bundleId);
   // Not installed is no error, as with simctl: the app is not there afterwards either way.
-  const Folder data = device.dataFolder();
-  if (std::optional<Folder> bundles = nested(data, DeviceSetNames::kBundles, false))
-    removeAtOnce(*bundles, bundleId);
-  if (std::optional<Folder> containers = nested(data, DeviceSetNames::kContainers, false))
-    removeAtOnce(*containers, bundleId);
+  removeApp(device, bundleId);
   // Its permissions go with it.
   if (auto privacy = record.settings.find("privacy");
       privacy != record.settings.end() && privacy->is_object() && privacy->contains(bundleId)) {
@@ -417,17 +304,17 @@ int pbcopy(const std::vector<std::string>& args) {
   DeviceLock lock = device.lock();
   device.reread();
   requireBooted(device);
-  made(device.dataFolder(), kPasteboardFolder).writeFile(kPasteboardFile, contents);
+  folderWithin(device.dataFolder(), kPasteboardFolder, true)->writeFile(kPasteboardFile, contents);
   return 0;
 }
 
 int pbpaste(const std::vector<std::string>& args) {
   expectArgs("pbpaste", args, 1, 1);
   const Device device = bootedDevice(args[0]);
-  std::optional<Folder> folder = nested(device.dataFolder(), kPasteboardFolder, false);
+  std::optional<Folder> folder = folderWithin(device.dataFolder(), kPasteboardFolder, false);
   const std::optional<std::string> contents =
       folder ? folder->findFile(kPasteboardFile, kMaxPasteboardBytes) : std::nullopt;
-  if (contents) writeAll(STDOUT_FILENO, contents->data(), contents->size(), "standard output");
+  if (contents) writeAll(STDOUT_FILENO, *contents, "standard output");
   return 0;
 }
 
@@ -499,8 +386,8 @@ int addMedia(const std::vector<std::string>& args) {
   DeviceLock lock = device.lock();
   device.reread();
   requireBooted(device);
-  const Folder media = made(device.dataFolder(), DeviceSetNames::kMedia);
-  sweep(media);
+  const Folder media = *folderWithin(device.dataFolder(), DeviceSetNames::kMedia, true);
+  sweepUnfinished(media);
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& path = args[i];
     // A path the user gave: followed as they meant it, but only a regular file is read (a
@@ -522,7 +409,7 @@ int addMedia(const std::vector<std::string>& args) {
           if (n < 0 && errno == EINTR) continue;
           if (n < 0) throw Failure("cannot read " + path + ": " + std::strerror(errno));
           if (n == 0) break;
-          writeAll(out.get(), buffer, static_cast<size_t>(n), media.pathOf(temp));
+          writeAll(out.get(), {buffer, static_cast<size_t>(n)}, media.pathOf(temp));
         }
         if (fsync(out.get()) != 0)
           throw Failure("cannot write " + media.pathOf(temp) + ": " + std::strerror(errno));

@@ -1,16 +1,13 @@
 // The commands of the apps on a device and of the small state a device keeps for them, after
 // simctl's: install, uninstall, listapps, appinfo, get_app_container; pbcopy, pbpaste,
-// location, privacy, addmedia; the `ui` settings content_size and increase_contrast; and the
-// commands simctl has that this device cannot honour, each refused in one line.
+// location, privacy, addmedia; the `ui` settings content_size and increase_contrast.
 //
 // Every one of them takes its DEVICE first and needs it Booted, as simctl does ("Unable to
 // lookup in current state: Shutdown"). install and uninstall end the app first when it runs,
 // as iOS ends an app it updates or deletes.
 //
-// Where things are, inside the device's data/ (device_set.h):
-//   Containers/Bundle/Application/<bundle id>/<Name>.app/   the installed copy of a bundle
-//   Containers/Data/Application/<bundle id>/                its data container (Documents/,
-//                                                           Library/, tmp/), kept by a reinstall
+// Where things are, inside the device's data/ (device_set.h), besides the installed apps
+// (installed_apps.h):
 //   Media/DCIM/100APPLE/                                    addmedia's files
 //   Library/Pasteboard/contents                             the pasteboard (pbcopy), as given
 // and in the record's `settings`: "location" {latitude, longitude}, "privacy" {bundle id:
@@ -42,20 +39,5 @@ int addMedia(const std::vector<std::string>& args);
 bool isUiSetting(const std::string& setting);
 int uiSetting(const Device& device, const std::string& setting,
               const std::vector<std::string>& values);
-
-// The installed bundle `bundleId` on `device`: its .app folder and its data container's path;
-// nothing when it is not installed. For launch.
-struct InstalledApp {
-  Folder bundle;
-  std::string dataContainer;
-};
-std::optional<InstalledApp> findInstalledApp(const Device& device, const std::string& bundleId);
-
-// A command simctl has that this device does not: "COMMAND is not supported on this simulated
-// device", exit 1. `Name` is the command's name.
-template <const char* Name>
-int unsupported(const std::vector<std::string>&) {
-  throw Failure(std::string(Name) + " is not supported on this simulated device");
-}
 
 }  // namespace iossim::apps

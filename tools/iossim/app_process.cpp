@@ -138,6 +138,41 @@ std::string processExecutable(int pid) {
   return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
+namespace {
+
+// The child of spawnApp: waits on `gate` for its record, then becomes the app with stdin on
+// `devnull`, stdout and stderr on the console and the handed descriptor as kHandedFd. Only
+// system calls: it runs between fork and exec. A failed exec's errno goes to `report`.
+[[noreturn]] void execWhenRecorded(const std::vector<char*>& argv, const std::vector<char*>& envp,
+                                   int devnull, int out, int err, int handed, const int gate[2],
+                                   const int report[2]) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Ignored signals stay ignored across exec: the app starts with the defaults, whatever
+  // ignored them in iossim's shell (a background job ignores SIGINT).
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+  setsid();
+  close(gate[1]);
+  char go = 0;
+  ssize_t got;
+  do got = read(gate[0], &go, 1);
+  while (got < 0 && errno == EINTR);
+  if (got != 1) _exit(127);  // not recorded: nothing runs
+  // The app stays in the user's current folder: the window's screenshots are saved there.
+  // Then the handed descriptor goes to its number without CLOEXEC (dup2 clears it), over
+  // whatever had that number (already copied to 0, 1 or 2).
+  if (dup2(devnull, 0) >= 0 && dup2(out, 1) >= 0 && dup2(err, 2) >= 0 &&
+      (handed < 0 || (handed == kHandedFd ? fcntl(handed, F_SETFD, 0) == 0
+                                          : dup2(handed, kHandedFd) >= 0)))
+    execve(argv[0], argv.data(), envp.data());
+  int e = errno;  // only reached when something above failed
+  (void)!write(report[1], &e, sizeof e);
+  _exit(127);
+}
+
+}  // namespace
+
 int spawnApp(const AppLaunch& launch, const Console& console,
              const std::function<void(int pid)>& record) {
   if (access(launch.app.c_str(), X_OK) != 0)
@@ -163,31 +198,7 @@ int spawnApp(const AppLaunch& launch, const Console& console,
   envp.push_back(nullptr);
 
   pid_t pid = fork();
-  if (pid == 0) {
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    // Ignored signals stay ignored across exec: the app starts with the defaults, whatever
-    // ignored them in iossim's shell (a background job ignores SIGINT).
-    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
-    setsid();
-    close(gate[1]);
-    char go = 0;
-    ssize_t got;
-    do got = read(gate[0], &go, 1);
-    while (got < 0 && errno == EINTR);
-    if (got != 1) _exit(127);  // not recorded: nothing runs
-    // The app stays in the user's current folder: the window's screenshots are saved there.
-    // Then the handed descriptor goes to its number without CLOEXEC (dup2 clears it), over
-    // whatever had that number (already copied to 0, 1 or 2).
-    if (dup2(devnull, 0) >= 0 && dup2(out, 1) >= 0 && dup2(err, 2) >= 0 &&
-        (handed < 0 || (handed == kHandedFd ? fcntl(handed, F_SETFD, 0) == 0
-                                            : dup2(handed, kHandedFd) >= 0)))
-      execve(argv[0], argv.data(), envp.data());
-    int e = errno;  // only reached when something above failed
-    (void)!write(report[1], &e, sizeof e);
-    _exit(127);
-  }
+  if (pid == 0) execWhenRecorded(argv, envp, devnull, out, err, handed, gate, report);
   int forkErrno = errno;
   close(report[1]);
   close(gate[0]);

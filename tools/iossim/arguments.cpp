@@ -50,11 +50,6 @@ BootOptions takeBootOptions(const std::string& command, std::vector<std::string>
   return o;
 }
 
-Device findDevice(const DeviceSet& set, const std::string& word) {
-  if (word == "booted" && set.booted().empty()) throw Failure(kNoneBooted);
-  return set.find(word);
-}
-
 std::string takeDeviceWord(const DeviceSet& set, std::vector<std::string>& args,
                            size_t maxOthers,
                            const std::function<bool(const std::string&)>& isValue) {
@@ -81,20 +76,32 @@ bool looksLikeOption(const std::string& word) {
   return word.size() > 1 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1]));
 }
 
+// The spellings of a command's options, one per word.
+struct Spellings {
+  std::vector<std::string> words;
+
+  explicit Spellings(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    for (std::string s; in >> s;) words.push_back(s);
+  }
+  bool takesValue(const std::string& name) const { return has(name + "="); }
+  bool isSwitch(const std::string& name) const { return has(name); }
+  bool has(const std::string& word) const {
+    return std::find(words.begin(), words.end(), word) != words.end();
+  }
+};
+
+// The option's name in `word` (`--NAME=VALUE`: `--NAME`).
+std::string optionName(const std::string& word) { return word.substr(0, word.find('=')); }
+
 }  // namespace
 
 void checkOptions(const std::string& command, const CommandOptions& options,
                   const std::vector<std::string>& args) {
   if (options.unchecked) return;
-  std::vector<std::string> spellings;
-  std::istringstream in{std::string(options.spellings)};
-  for (std::string s; in >> s;) spellings.push_back(s);
-  auto takesValue = [&](const std::string& name) {
-    return std::find(spellings.begin(), spellings.end(), name + "=") != spellings.end();
-  };
-  auto isSwitch = [&](const std::string& name) {
-    return std::find(spellings.begin(), spellings.end(), name) != spellings.end();
-  };
+  const Spellings spellings(options.spellings);
+  const auto takesValue = [&](const std::string& name) { return spellings.takesValue(name); };
+  const auto isSwitch = [&](const std::string& name) { return spellings.isSwitch(name); };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& w = args[i];
     if (w == "--") return;
@@ -102,17 +109,37 @@ void checkOptions(const std::string& command, const CommandOptions& options,
       if (options.leadingOnly) return;
       continue;
     }
-    const std::string name = w.substr(0, w.find('='));
+    const std::string name = optionName(w);
     if (takesValue(name)) {
       if (name == w) ++i;  // its value follows, whatever it looks like
       continue;
     }
     if (isSwitch(name)) continue;  // `--NAME=...` of a switch: the command says it takes none
     std::vector<std::string> names;
-    for (const std::string& s : spellings)
+    for (const std::string& s : spellings.words)
       names.push_back(s.back() == '=' ? s.substr(0, s.size() - 1) : s);
     throw UsageError(command, "unknown option \"" + name + "\"" + didYouMean(name, names));
   }
+}
+
+std::vector<std::string> takeLeadingOptions(const CommandOptions& options,
+                                            std::vector<std::string>& args) {
+  const Spellings spellings(options.spellings);
+  size_t i = 0;
+  while (i < args.size() && args[i] != "--" && looksLikeOption(args[i])) {
+    const bool valueFollows = spellings.takesValue(args[i]);  // `--NAME VALUE`
+    i += valueFollows && i + 1 < args.size() ? 2 : 1;
+  }
+  std::vector<std::string> leading(args.begin(), args.begin() + static_cast<long>(i));
+  if (i < args.size() && args[i] == "--") ++i;
+  args.erase(args.begin(), args.begin() + static_cast<long>(i));
+  return leading;
+}
+
+void expectArgs(const std::string& command, const std::vector<std::string>& args, size_t min,
+                size_t max) {
+  if (args.size() > max) throw UsageError(command, "unexpected argument \"" + args[max] + "\"");
+  if (args.size() < min) throw UsageError(command, "missing arguments");
 }
 
 void dropEndOfOptions(std::vector<std::string>& args) {

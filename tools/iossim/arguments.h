@@ -4,13 +4,26 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
-#include "command_table.h"
 #include "device_set.h"
 
 namespace iossim {
+
+// The options a command takes, checked before its handler runs, so that a word that is not one
+// of them is a usage error naming it before anything is done. `spellings`: each option as typed,
+// separated by spaces; one ending in '=' takes a value (`--NAME VALUE` or `--NAME=VALUE`).
+// Words that are not options: `-` alone (standard input or output), a word starting with '-'
+// and a digit (a number, a coordinate), and every word after `--`. With `leadingOnly` the
+// options come before the command's first other word, and what follows is not iossim's (the
+// arguments of an app or program it starts).
+struct CommandOptions {
+  std::string_view spellings;
+  bool leadingOnly = false;
+  bool unchecked = false;  // a command refused whatever it is given
+};
 
 // What `boot` (and `run`) may say of how the device comes up; kept in its record and given to
 // every app launched there. What is not given keeps the record's.
@@ -32,22 +45,35 @@ bool isOrientation(const std::string& word);
 // more words than `maxOthers` the first one is the DEVICE; with fewer, it is one when it names a
 // device (a UDID, `booted`, a device's name) unless `isValue` takes it as the command's first
 // value (`rotate portrait` rotates, even with a device named "portrait"). A word starting with
-// '-' is never a DEVICE. The command checks its words before findDevice(), so that a bad command
-// line is a usage error whether or not a device is booted.
+// '-' is never a DEVICE. The command checks its words before DeviceSet::find(), so that a bad
+// command line is a usage error whether or not a device is booted.
 std::string takeDeviceWord(const DeviceSet& set, std::vector<std::string>& args, size_t maxOthers,
                            const std::function<bool(const std::string&)>& isValue = {});
-// The device `word` names; `booted` with none booted is kNoneBooted.
-Device findDevice(const DeviceSet& set, const std::string& word);
 
 // Whether `word` reads as a number parseNumber takes.
 bool isNumber(const std::string& word);
 
 // Refuses, as a UsageError naming it (and the closest option the command takes), the first word
-// of `args` that looks like an option and is not one of `options` (command_table.h says which
+// of `args` that looks like an option and is not one of `options` (CommandOptions says which
 // words are options). Run before the command's handler, so that nothing is done on a command
 // line with a mistyped option.
 void checkOptions(const std::string& command, const CommandOptions& options,
                   const std::vector<std::string>& args);
+
+// For a command whose options lead (`leadingOnly`): removes them from the front of `args`, each
+// with its value, and `--` after them, and returns them; `args` then starts with the command's
+// first other word. After checkOptions, so every one is one of `options`.
+std::vector<std::string> takeLeadingOptions(const CommandOptions& options,
+                                            std::vector<std::string>& args);
+
+// A UsageError unless `args` holds from `min` to `max` words: "unexpected argument" naming the
+// first word too many, or "missing arguments".
+void expectArgs(const std::string& command, const std::vector<std::string>& args, size_t min,
+                size_t max);
+inline void expectArgs(const std::string& command, const std::vector<std::string>& args,
+                       size_t count) {
+  expectArgs(command, args, count, count);
+}
 
 // Removes the first `--` (the end of the options) from `args`. The take functions below look
 // only before it.

@@ -2,30 +2,11 @@
 
 #include "app_commands.h"
 #include "commands.h"
+#include "errors.h"
 
 namespace iossim {
 
 namespace {
-
-// The commands of simctl refused here, by name.
-constexpr char kKeychain[] = "keychain";
-constexpr char kPush[] = "push";
-constexpr char kOpenurl[] = "openurl";
-constexpr char kDiagnose[] = "diagnose";
-constexpr char kPair[] = "pair";
-constexpr char kStatusBar[] = "status_bar";
-constexpr char kIcloudSync[] = "icloud_sync";
-constexpr char kInstallAppData[] = "install_app_data";
-constexpr char kLogverbose[] = "logverbose";
-constexpr char kMonitor[] = "monitor";
-constexpr char kPairActivate[] = "pair_activate";
-constexpr char kPbsync[] = "pbsync";
-constexpr char kRuntime[] = "runtime";
-constexpr char kUnpair[] = "unpair";
-constexpr char kUpgrade[] = "upgrade";
-
-// What a refused command is given is not looked at.
-constexpr CommandOptions kRefused{"", false, true};
 
 // clang-format off
 constexpr CommandEntry kCommands[] = {
@@ -33,7 +14,6 @@ constexpr CommandEntry kCommands[] = {
       "Each FILE is copied into the device's Media/DCIM/100APPLE; one of a name already there\n"
       "is kept as NAME-1.EXT, and so on.\n"},
      apps::addMedia},
-    // simctl's commands this device cannot honour.
     {{"appinfo", "appinfo DEVICE BUNDLE", "print what the device knows of an installed app",
       "One JSON object: ApplicationType, CFBundleIdentifier, CFBundleName,\n"
       "CFBundleDisplayName, CFBundleExecutable, CFBundleVersion, CFBundleShortVersionString,\n"
@@ -65,8 +45,7 @@ constexpr CommandEntry kCommands[] = {
     {{"delete", "delete DEVICE... | unavailable | all", "delete devices and their data",
       "`unavailable` deletes the devices whose record is damaged. Booted devices are refused.\n"},
      commands::remove},
-    {{"diagnose", "diagnose ...", kUnsupported, ""},
-     apps::unsupported<kDiagnose>, kRefused},
+    CommandEntry::refusal("diagnose"),
     {{"erase", "erase DEVICE... | all", "empty a device's data and reset its settings",
       "The device keeps its name, type and UDID. Booted devices are refused.\n"},
      commands::erase},
@@ -82,8 +61,7 @@ constexpr CommandEntry kCommands[] = {
       "SIMULATOR_RUNTIME_VERSION, SIMULATOR_RUNTIME_BUILD_VERSION, HOME (the device's data\n"
       "folder), TMPDIR, the device's IOSSIM_* settings, and what iossim hands over.\n"},
      commands::getenv},
-    {{"icloud_sync", "icloud_sync ...", kUnsupported, ""},
-     apps::unsupported<kIcloudSync>, kRefused},
+    CommandEntry::refusal("icloud_sync"),
     {{"install", "install DEVICE PATH.app", "install an app bundle on the device",
       "Reads the bundle's Info.plist (XML or binary) for its CFBundleIdentifier and\n"
       "CFBundleExecutable, and copies the bundle into the device's data, in place of an app of\n"
@@ -91,8 +69,7 @@ constexpr CommandEntry kCommands[] = {
       "it is missing and kept if not, as an update keeps an app's data. The bundle may hold\n"
       "folders and regular files only.\n"},
      apps::install},
-    {{"install_app_data", "install_app_data ...", kUnsupported, ""},
-     apps::unsupported<kInstallAppData>, kRefused},
+    CommandEntry::refusal("install_app_data"),
     {{"io", "io [DEVICE] screenshot [--system-bars] [--type=png] FILE.png",
       "save what the screen shows as a PNG",
       "The whole surface in native pixels, as presented (landscape is wider than tall): the\n"
@@ -106,8 +83,7 @@ constexpr CommandEntry kCommands[] = {
       "io recordVideo is not supported here.\n"},
      commands::io,
      {"--system-bars --type= --mask= --display="}},
-    {{"keychain", "keychain ...", kUnsupported, ""},
-     apps::unsupported<kKeychain>, kRefused},
+    CommandEntry::refusal("keychain"),
     {{"launch",
       "launch [--console|--console-pty] [--stdout=FILE] [--stderr=FILE] "
       "[--terminate-running-process] DEVICE BUNDLE [ARGS...]",
@@ -120,10 +96,7 @@ constexpr CommandEntry kCommands[] = {
       "and logs/BUNDLE.stderr.log in the device's folder. --console (and --console-pty, the\n"
       "same here) makes them iossim's: iossim stays until the app ends, passing on the signals\n"
       "it gets, and exits with the app's status.\n"},
-     commands::launch,
-     {"--console --console-pty --stdout= --stderr= --terminate-running-process -w "
-      "--wait-for-debugger --arch=",
-      true}},
+     commands::launch, commands::kLaunchOptions},
     {{"list", "list [devices|devicetypes|runtimes|pairs] [SEARCH|available] [-j|--json]",
       "list the devices, device types and runtimes",
       "SEARCH keeps what holds it in its name, identifier, UDID or state (any case);\n"
@@ -137,34 +110,26 @@ constexpr CommandEntry kCommands[] = {
     {{"location", "location DEVICE set LATITUDE,LONGITUDE | location DEVICE clear",
       "set or clear the device's simulated location", "Degrees, as 37.3349,-122.0090.\n"},
      apps::location},
-    {{"logverbose", "logverbose ...", kUnsupported, ""},
-     apps::unsupported<kLogverbose>, kRefused},
-    {{"monitor", "monitor ...", kUnsupported, ""},
-     apps::unsupported<kMonitor>, kRefused},
-    {{"openurl", "openurl ...", kUnsupported, ""},
-     apps::unsupported<kOpenurl>, kRefused},
-    {{"pair", "pair ...", kUnsupported, ""},
-     apps::unsupported<kPair>, kRefused},
-    {{"pair_activate", "pair_activate ...", kUnsupported, ""},
-     apps::unsupported<kPairActivate>, kRefused},
+    CommandEntry::refusal("logverbose"),
+    CommandEntry::refusal("monitor"),
+    CommandEntry::refusal("openurl"),
+    CommandEntry::refusal("pair"),
+    CommandEntry::refusal("pair_activate"),
     {{"pbcopy", "pbcopy DEVICE", "copy standard input to the device's pasteboard",
       "At most 16 MiB, kept as given, byte for byte.\n"},
      apps::pbcopy},
     {{"pbpaste", "pbpaste DEVICE", "print the device's pasteboard", ""}, apps::pbpaste},
-    {{"pbsync", "pbsync ...", kUnsupported, ""},
-     apps::unsupported<kPbsync>, kRefused},
+    CommandEntry::refusal("pbsync"),
     {{"privacy", "privacy DEVICE grant|revoke|reset SERVICE [BUNDLE]",
       "grant, revoke or reset an app's access to a service",
       "SERVICE: all, calendar, contacts-limited, contacts, location, location-always,\n"
       "photos-add, photos, media-library, microphone, motion, reminders, siri. BUNDLE is\n"
       "needed for grant and revoke; reset without one resets every app.\n"},
      apps::privacy},
-    {{"push", "push ...", kUnsupported, ""},
-     apps::unsupported<kPush>, kRefused},
+    CommandEntry::refusal("push"),
     {{"rename", "rename DEVICE NAME", "rename a device", ""},
      commands::rename},
-    {{"runtime", "runtime ...", kUnsupported, ""},
-     apps::unsupported<kRuntime>, kRefused},
+    CommandEntry::refusal("runtime"),
     {{"shutdown", "shutdown DEVICE|all", "end a device's app and shut the device down",
       "The app is told it will terminate (SIGTERM), and killed after 2 s. Fails with \"Unable to\n"
       "shutdown device in current state: Shutdown\" on a device that is not booted; `all` shuts\n"
@@ -174,10 +139,8 @@ constexpr CommandEntry kCommands[] = {
       "run a program with the environment of the device's apps",
       "PATH is found on PATH when it has no '/'. Its stdin, stdout and stderr are iossim's, the\n"
       "signals iossim gets are passed on, and its exit status is iossim's.\n"},
-     commands::spawn,
-     {"-s --standalone -w --wait-for-debugger -a= --arch=", true}},
-    {{"status_bar", "status_bar ...", kUnsupported, ""},
-     apps::unsupported<kStatusBar>, kRefused},
+     commands::spawn, commands::kSpawnOptions},
+    CommandEntry::refusal("status_bar"),
     {{"terminate", "terminate DEVICE BUNDLE", "end a running app",
       "willTerminate, then the system ends the process (SIGTERM, SIGKILL after 2 s); the\n"
       "device stays booted, at its home screen.\n"},
@@ -195,18 +158,17 @@ constexpr CommandEntry kCommands[] = {
      {"--no-wait"}},
     {{"uninstall", "uninstall DEVICE BUNDLE", "remove an app and its data container", ""},
      apps::uninstall},
-    {{"unpair", "unpair ...", kUnsupported, ""},
-     apps::unsupported<kUnpair>, kRefused},
-    {{"upgrade", "upgrade ...", kUnsupported, ""},
-     apps::unsupported<kUpgrade>, kRefused},
+    CommandEntry::refusal("unpair"),
+    CommandEntry::refusal("upgrade"),
     // iossim's own commands.
     {{"run",
       "run [--device TYPE] [boot options] [--stdout FILE] [--stderr FILE] [APP.app] "
-      "--screenshot FILE.png",
+      "[--screenshot FILE.png]",
       "boot, install, launch, save a screenshot, shut down",
       "Uses the first Shutdown device of TYPE (a device type's name or identifier, or a device\n"
       "type's JSON file; default iPhone 14), made if there is none; APP.app defaults to the\n"
-      "project's hello.app. Shuts the device down also when a step fails. With --window it\n"
+      "project's hello.app; FILE.png defaults to the build's screen.png, whose path it prints.\n"
+      "Shuts the device down also when a step fails. With --window it\n"
       "prints the screenshot's path, then stays, showing the app's console, until the window\n"
       "is closed (or iossim is interrupted), and shuts the device down.\n"},
      commands::run,
@@ -246,6 +208,12 @@ constexpr CommandEntry kCommands[] = {
 // clang-format on
 
 }  // namespace
+
+int CommandEntry::run(const std::vector<std::string>& args) const {
+  if (refused())
+    throw Failure(std::string(help_.name) + " is not supported on this simulated device");
+  return run_(args);
+}
 
 std::span<const CommandEntry> commandTable() { return kCommands; }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "arguments.h"
+
 namespace iossim {
 
 // The summary of each of simctl's commands that this device cannot honour; the overview lists
@@ -25,27 +27,20 @@ struct CommandHelp {
 // Failure, which main maps to 2 / 1.
 using CommandHandler = int (*)(const std::vector<std::string>& args);
 
-// The options a command takes, checked before its handler runs, so that a word that is not one
-// of them is a usage error naming it before anything is done. `spellings`: each option as typed,
-// separated by spaces; one ending in '=' takes a value (`--NAME VALUE` or `--NAME=VALUE`).
-// Words that are not options: `-` alone (standard input or output), a word starting with '-'
-// and a digit (a number, a coordinate), and every word after `--`. With `leadingOnly` the
-// options come before the command's first other word, and what follows is not iossim's (the
-// arguments of an app or program it starts).
-struct CommandOptions {
-  std::string_view spellings;
-  bool leadingOnly = false;
-  bool unchecked = false;  // a command refused whatever it is given
-};
-
 class CommandEntry {
  public:
   // Help and handler come together: an entry without its handler does not compile.
   constexpr CommandEntry(CommandHelp help, CommandHandler run, CommandOptions options = {})
       : help_(help), run_(run), options_(options) {}
+  // One of simctl's commands that this device cannot honour: refused whatever it is given
+  // ("NAME is not supported on this simulated device", exit 1); its usage is "NAME ...".
+  static constexpr CommandEntry refusal(std::string_view name) {
+    return CommandEntry({name, "", kUnsupported, ""}, nullptr, {"", false, true});
+  }
   const CommandHelp& help() const { return help_; }
   const CommandOptions& options() const { return options_; }
-  int run(const std::vector<std::string>& args) const { return run_(args); }
+  bool refused() const { return run_ == nullptr; }
+  int run(const std::vector<std::string>& args) const;
 
  private:
   CommandHelp help_;

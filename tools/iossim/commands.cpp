@@ -19,12 +19,9 @@
 #include "app_commands.h"
 #include "app_process.h"
 #include "arguments.h"
-#include "command_table.h"
 #include "device_lifecycle.h"
 #include "device_set.h"
 #include "errors.h"
-#include "help.h"
-#include "suggestions.h"
 #include "png_file.h"
 #include "sim/control_client.h"
 #include "sim/control_command.h"
@@ -40,11 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void expectArgs(const std::string& command, const std::vector<std::string>& args, size_t count) {
-  if (args.size() > count) throw UsageError(command, "unexpected argument \"" + args[count] + "\"");
-  if (args.size() < count) throw UsageError(command, "missing arguments");
-}
-
 // iossim's own commands (and ui, io): the DEVICE word is optional, first; the words left after
 // it are checked by the command before the device is looked up.
 struct OnDevice {
@@ -54,7 +46,7 @@ struct OnDevice {
 
   // The device, booted.
   Device device() const {
-    Device d = findDevice(set, word);
+    Device d = set.find(word);
     requireBooted(d);
     return d;
   }
@@ -140,67 +132,33 @@ int forward(const std::string& name, const command::Command& request,
   return 0;  // home at the home screen: nothing to do
 }
 
-int help(const std::vector<std::string>& args) {
-  if (args.empty()) {
-    std::fputs(overviewHelp().c_str(), stdout);
-    return 0;
-  }
-  expectArgs("help", args, 1);
-  const CommandEntry* c = findCommand(args[0]);
-  if (!c) throw UsageError("", "no command is named \"" + args[0] + "\"");
-  std::fputs(commandHelp(c->help()).c_str(), stdout);
-  return 0;
-}
-
-bool asksForHelp(const std::vector<std::string>& args) {
-  for (const std::string& a : args)
-    if (a == "--help" || a == "-h") return true;
-  return false;
-}
-
-// The project's hello.app, found from where iossim itself is: the build places the two at a
-// fixed relative distance (IOSSIM_DEFAULT_APP, computed by CMake).
-std::string defaultApp() {
+// A path of the build, found from where iossim itself is: the build places them at a fixed
+// relative distance (computed by CMake).
+std::string besideIossim(const char* relative) {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) throw Failure("cannot find iossim's own executable: " + ec.message());
-  const std::string app = (self.parent_path() / IOSSIM_DEFAULT_APP).lexically_normal();
+  return (self.parent_path() / relative).lexically_normal();
+}
+
+// The project's hello.app (IOSSIM_DEFAULT_APP).
+std::string defaultApp() {
+  const std::string app = besideIossim(IOSSIM_DEFAULT_APP);
   if (!fs::is_directory(app))
     throw Failure("the default app " + app + " is not built (build the hello target, or name an "
                   "APP.app)");
   return app;
 }
 
-}  // namespace
-
-int runCommand(const std::vector<std::string>& given) {
-  std::vector<std::string> argv = given;
-  // `--set PATH` before the subcommand, as simctl's: the device set every command works in.
-  if (!argv.empty() && (argv[0] == "--set" || argv[0].rfind("--set=", 0) == 0)) {
-    const bool joined = argv[0] != "--set";
-    if (!joined && argv.size() < 2) throw UsageError("", "--set needs a PATH");
-    const std::string path = joined ? argv[0].substr(6) : argv[1];
-    if (path.empty()) throw UsageError("", "--set needs a PATH");
-    DeviceSet::setChosenPath(path);
-    argv.erase(argv.begin(), argv.begin() + (joined ? 1 : 2));
-  }
-  if (argv.empty()) throw UsageError("", "no command given");
-  const std::string& command = argv[0];
-  std::vector<std::string> args(argv.begin() + 1, argv.end());
-  if (command == "help" || command == "--help" || command == "-h") return help(args);
-  const CommandEntry* known = findCommand(command);
-  if (!known) {
-    std::vector<std::string> names = {"help"};
-    for (const CommandEntry& c : commandTable()) names.emplace_back(c.help().name);
-    throw UsageError("", "unknown command \"" + command + "\"" + didYouMean(command, names));
-  }
-  if (asksForHelp(args)) {
-    std::fputs(commandHelp(known->help()).c_str(), stdout);
-    return 0;
-  }
-  checkOptions(command, known->options(), args);
-  return known->run(args);
+// The first Shutdown device of `type` in the set; one made when there is none.
+Device firstShutdownOf(const sim::DeviceType& type) {
+  DeviceSet set = DeviceSet::open();
+  for (Device& d : set.devices())
+    if (!d.damaged() && !d.record().booted() && d.record().deviceType == type) return std::move(d);
+  return set.create(type.name, type);
 }
+
+}  // namespace
 
 namespace commands {
 
@@ -210,7 +168,7 @@ int boot(const std::vector<std::string>& words) {
   dropEndOfOptions(args);
   if (args.empty()) throw UsageError("boot", "missing DEVICE");
   expectArgs("boot", args, 1);
-  Device d = findDevice(DeviceSet::open(), args[0]);
+  Device d = DeviceSet::open().find(args[0]);
   bootDevice(d, options);
   return 0;
 }
@@ -223,7 +181,7 @@ int shutdown(const std::vector<std::string>& args) {
     for (Device& d : set.booted()) shutdownDevice(d);
     return 0;
   }
-  Device d = findDevice(set, args[0]);
+  Device d = set.find(args[0]);
   shutdownDevice(d);
   return 0;
 }
@@ -243,7 +201,7 @@ int bootstatus(const std::vector<std::string>& words) {
   }
   if (args.empty()) throw UsageError("bootstatus", "missing DEVICE");
   expectArgs("bootstatus", args, 1);
-  Device d = findDevice(DeviceSet::open(), args[0]);
+  Device d = DeviceSet::open().find(args[0]);
   std::printf("Monitoring boot status for %s.\n", d.label().c_str());
   std::fflush(stdout);
   if (d.reread().booted()) {
@@ -267,47 +225,23 @@ int bootstatus(const std::vector<std::string>& words) {
 }
 
 int launch(const std::vector<std::string>& words) {
+  std::vector<std::string> args = words;
+  std::vector<std::string> options = takeLeadingOptions(kLaunchOptions, args);
   LaunchOptions o;
-  size_t i = 0;
-  for (; i < words.size() && words[i].rfind("-", 0) == 0; ++i) {
-    const std::string& w = words[i];
-    if (w == "--") {
-      ++i;
-      break;
-    }
-    auto valueOf = [&](const std::string& name) {
-      std::string v;
-      if (w == name) {
-        if (i + 1 == words.size()) throw UsageError("launch", name + " needs a FILE");
-        v = words[++i];
-      } else {
-        v = w.substr(name.size() + 1);
-      }
-      if (v.empty()) throw UsageError("launch", name + " needs a FILE");
-      return v;
-    };
-    if (w == "--console" || w == "--console-pty") {
-      o.console = true;
-    } else if (w == "--terminate-running-process") {
-      o.terminateRunning = true;
-    } else if (w == "-w" || w == "--wait-for-debugger") {
-      // No debugger attaches here: nothing to wait for.
-    } else if (w == "--stdout" || w.rfind("--stdout=", 0) == 0) {
-      o.stdoutPath = valueOf("--stdout");
-    } else if (w == "--stderr" || w.rfind("--stderr=", 0) == 0) {
-      o.stderrPath = valueOf("--stderr");
-    } else if (w.rfind("--arch=", 0) == 0) {
-      // One architecture is all there is.
-    } else {
-      throw UsageError("launch", "unknown option " + w);
-    }
-  }
+  o.console = takeSwitch("launch", options, "console");
+  o.console = takeSwitch("launch", options, "console-pty") || o.console;
+  o.terminateRunning = takeSwitch("launch", options, "terminate-running-process");
+  o.stdoutPath = takeOption("launch", options, "stdout");
+  o.stderrPath = takeOption("launch", options, "stderr");
+  // -w, --wait-for-debugger: no debugger attaches here; --arch: one architecture is all there is.
+  if (o.stdoutPath && o.stdoutPath->empty()) throw UsageError("launch", "--stdout needs a FILE");
+  if (o.stderrPath && o.stderrPath->empty()) throw UsageError("launch", "--stderr needs a FILE");
   if (o.console && (o.stdoutPath || o.stderrPath))
     throw UsageError("launch", "--console cannot be combined with --stdout or --stderr");
-  if (words.size() - i < 2) throw UsageError("launch", "missing arguments: DEVICE BUNDLE");
-  const std::string bundleId = words[i + 1];
-  o.arguments.assign(words.begin() + static_cast<long>(i) + 2, words.end());
-  Device d = findDevice(DeviceSet::open(), words[i]);
+  if (args.size() < 2) throw UsageError("launch", "missing arguments: DEVICE BUNDLE");
+  const std::string bundleId = args[1];
+  o.arguments.assign(args.begin() + 2, args.end());
+  Device d = DeviceSet::open().find(args[0]);
   // An attached console is a new process's.
   if (o.console) o.terminateRunning = true;
   const int pid = launchApp(d, bundleId, o);
@@ -319,7 +253,7 @@ int launch(const std::vector<std::string>& words) {
 int terminate(const std::vector<std::string>& args) {
   if (args.size() < 2) throw UsageError("terminate", "missing arguments: DEVICE BUNDLE");
   expectArgs("terminate", args, 2);
-  Device d = findDevice(DeviceSet::open(), args[0]);
+  Device d = DeviceSet::open().find(args[0]);
   terminateApp(d, args[1]);
   return 0;
 }
@@ -327,7 +261,7 @@ int terminate(const std::vector<std::string>& args) {
 int getenv(const std::vector<std::string>& args) {
   if (args.size() < 2) throw UsageError("getenv", "missing arguments: DEVICE NAME");
   expectArgs("getenv", args, 2);
-  Device d = findDevice(DeviceSet::open(), args[0]);
+  Device d = DeviceSet::open().find(args[0]);
   requireBooted(d);
   const std::string prefix = args[1] + "=";
   for (const std::string& entry : environmentWith(deviceEnvironment(d))) {
@@ -343,28 +277,15 @@ int getenv(const std::vector<std::string>& args) {
 }
 
 int spawn(const std::vector<std::string>& words) {
-  size_t i = 0;
-  for (; i < words.size() && words[i].rfind("-", 0) == 0; ++i) {
-    const std::string& w = words[i];
-    if (w == "--") {
-      ++i;
-      break;
-    }
-    if (w == "-s" || w == "--standalone" || w == "-w" || w == "--wait-for-debugger" ||
-        w.rfind("--arch=", 0) == 0)
-      continue;  // all the same here
-    if (w == "-a" || w == "--arch") {
-      ++i;
-      continue;
-    }
-    throw UsageError("spawn", "unknown option " + w);
-  }
-  if (words.size() - i < 2) throw UsageError("spawn", "missing arguments: DEVICE PATH");
-  Device d = findDevice(DeviceSet::open(), words[i]);
+  std::vector<std::string> args = words;
+  // -s, --standalone, -w, --wait-for-debugger, -a, --arch: all the same here.
+  takeLeadingOptions(kSpawnOptions, args);
+  if (args.size() < 2) throw UsageError("spawn", "missing arguments: DEVICE PATH");
+  Device d = DeviceSet::open().find(args[0]);
   requireBooted(d);
   const std::vector<std::string> env = environmentWith(deviceEnvironment(d));
   std::vector<char*> argv, envp;
-  for (size_t a = i + 1; a < words.size(); ++a) argv.push_back(const_cast<char*>(words[a].c_str()));
+  for (size_t a = 1; a < args.size(); ++a) argv.push_back(const_cast<char*>(args[a].c_str()));
   argv.push_back(nullptr);
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
@@ -386,7 +307,7 @@ int spawn(const std::vector<std::string>& words) {
     throw Failure(std::string("cannot spawn: ") + std::strerror(errno));
   }
   if (const int childErrno = awaitExec(report[0], pid))
-    throw Failure("cannot spawn " + words[i + 1] + ": " + std::strerror(childErrno));
+    throw Failure("cannot spawn " + args[1] + ": " + std::strerror(childErrno));
   // Signals to iossim are the program's: passed on to it, our own child.
   return waitPassingSignals(pid);
 }
@@ -401,23 +322,16 @@ int run(const std::vector<std::string>& words) {
   launch.stderrPath = takeOption("run", args, "stderr");
   dropEndOfOptions(args);
   if (args.size() > 1) throw UsageError("run", "more than one APP: " + args[0] + " and " + args[1]);
-  if (!screenshot || screenshot->empty())
-    throw UsageError("run", "run needs --screenshot FILE.png");
+  if (screenshot && screenshot->empty()) throw UsageError("run", "--screenshot needs a FILE.png");
+  // Without one, the build's screen.png (IOSSIM_DEFAULT_SCREENSHOT), where `make run` keeps it.
+  const std::string shot = screenshot ? *screenshot : besideIossim(IOSSIM_DEFAULT_SCREENSHOT);
   const std::string app = args.empty() ? defaultApp() : fs::absolute(args[0]).string();
   const sim::DeviceType type = simctl::resolveDeviceType(typeWord.value_or("iPhone 14"));
   const std::string bundleId = readAppBundle(Folder::openPath(app, false)).bundleId;
 
-  // The first Shutdown device of the type; one made when there is none.
-  DeviceSet set = DeviceSet::open();
-  std::optional<Device> found;
-  for (Device& d : set.devices())
-    if (!d.damaged() && !d.record().booted() && d.record().deviceType == type) {
-      found = std::move(d);
-      break;
-    }
-  Device d = found ? std::move(*found) : set.create(type.name, type);
+  Device d = firstShutdownOf(type);
   bootDevice(d, options);
-  const bool pngOnStdout = *screenshot == "-";
+  const bool pngOnStdout = shot == "-";
   try {
     if (apps::install({d.udid(), app}) != 0) throw Failure("cannot install " + app);
     if (options.window) {
@@ -428,10 +342,10 @@ int run(const std::vector<std::string>& words) {
       launch.consoleOut = pngOnStdout ? 2 : 1;
     }
     const int pid = launchApp(d, bundleId, launch);
-    saveScreenshot(d, *screenshot);
+    saveScreenshot(d, shot);
     if (options.window) {
       FILE* notes = pngOnStdout ? stderr : stdout;
-      if (!pngOnStdout) std::fprintf(notes, "screen: %s\n", fs::absolute(*screenshot).c_str());
+      if (!pngOnStdout) std::fprintf(notes, "screen: %s\n", fs::absolute(shot).c_str());
       std::fprintf(notes, "the device is in its window; closing the window shuts it down\n");
       std::fflush(notes);
       const int status = followAttachedApp(d, pid);
@@ -448,6 +362,7 @@ int run(const std::vector<std::string>& words) {
     throw;
   }
   shutdownDevice(d);
+  if (!screenshot) std::printf("screen: %s\n", shot.c_str());
   return 0;
 }
 

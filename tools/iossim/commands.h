@@ -1,15 +1,14 @@
-// iossim's commands: reads the command line and runs one command through the command table.
+// The handlers of iossim's commands, each given the words after its command's name; the command
+// table (command_table.cpp) names them.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "arguments.h"
+
 namespace iossim {
 
-// `args` without the program name. Throws UsageError / Failure; main maps them to 2 / 1.
-int runCommand(const std::vector<std::string>& args);
-
-// The command table's handlers, each given the words after its command's name.
 namespace commands {
 // The device set's (set_commands.cpp).
 int list(const std::vector<std::string>& args);
@@ -19,6 +18,14 @@ int erase(const std::vector<std::string>& args);
 int rename(const std::vector<std::string>& args);
 int clone(const std::vector<std::string>& args);
 
+// A device's life and its app's (commands.cpp). launch's and spawn's options come before the
+// words that are not theirs (the app's, the program's).
+inline constexpr CommandOptions kLaunchOptions{
+    "--console --console-pty --stdout= --stderr= --terminate-running-process -w "
+    "--wait-for-debugger --arch=",
+    true};
+inline constexpr CommandOptions kSpawnOptions{"-s --standalone -w --wait-for-debugger -a= --arch=",
+                                              true};
 // A device's life and its app's (commands.cpp).
 int boot(const std::vector<std::string>& args);
 int bootstatus(const std::vector<std::string>& args);

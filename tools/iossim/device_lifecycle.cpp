@@ -17,11 +17,12 @@
 #include <thread>
 
 #include "app_bundle.h"
-#include "app_commands.h"
 #include "app_process.h"
 #include "child_environment.h"
 #include "errors.h"
+#include "installed_apps.h"
 #include "sim/device_config.h"
+#include "sim/unix_address.h"
 #include "simctl_names.h"
 #include "terminal_text.h"
 #include "x_display.h"
@@ -110,18 +111,19 @@ bool isProven(const Device& device, const AppRecord& r) {
 
 // ---- device.sock ----
 
-sockaddr_un addressOf(const std::string& path) {
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::memcpy(a.sun_path, path.c_str(), std::min(path.size() + 1, sizeof a.sun_path));
-  return a;
+// The address of the device's socket: short whatever the set's path (socketAddress).
+sockaddr_un addressOf(const Device& device) {
+  const std::string path = socketAddress(device);
+  const std::optional<sockaddr_un> a = sim::unixAddress(path);
+  if (!a) throw Failure(sim::tooLongPath(path));
+  return *a;
 }
 
 // Whether a process holds the socket listening: it accepts (or queues) a connection.
 bool socketAnswers(const Device& device) {
   UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd) return false;
-  const sockaddr_un a = addressOf(socketAddress(device));
+  const sockaddr_un a = addressOf(device);
   if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return true;
   return errno == EAGAIN || errno == EINPROGRESS;  // a full queue: someone listens
 }
@@ -142,7 +144,7 @@ bool clearStale(const Device& device) {
 UniqueFd listenOn(const Device& device) {
   UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd) throw Failure(std::string("cannot make a control socket: ") + std::strerror(errno));
-  const sockaddr_un a = addressOf(socketAddress(device));
+  const sockaddr_un a = addressOf(device);
   const mode_t mask = umask(0177);  // the owner's only, as its folder
   const int bound = bind(fd.get(), reinterpret_cast<const sockaddr*>(&a), sizeof a);
   const int bindErrno = errno;
@@ -295,11 +297,101 @@ Console openConsole(const Device& device, const std::string& bundleId, const Lau
   return Console(out.release(), err.release());
 }
 
-// A folder below `base` by a relative path of plain names, made where missing.
-Folder folderAt(const Folder& base, const std::string& relative) {
-  Folder at = base;
-  for (const auto& part : fs::path(relative)) at = at.openFolder(part.string(), true);
-  return at;
+// The app as installed; a Failure when it is not.
+InstalledApp installedApp(const Device& device, const std::string& bundleId) {
+  auto installed = findInstalledApp(device, bundleId);
+  if (!installed)
+    throw Failure("the app " + bundleId + " is not installed on " + device.label() +
+                  " (`iossim install` installs it)");
+  return std::move(*installed);
+}
+
+// The absolute path of the installed app's executable, as its Info.plist names it.
+std::string executableOf(const InstalledApp& installed) {
+  const AppBundle bundle = readAppBundle(installed.bundle);
+  std::error_code ec;
+  const std::string executable = fs::canonical(installed.bundle.pathOf(bundle.executable), ec);
+  if (ec) throw Failure("cannot find " + installed.bundle.pathOf(bundle.executable) + ": " +
+                        ec.message());
+  return executable;
+}
+
+// What the app `r` starts with: its arguments, the device's environment and this launch's
+// settings (its container, the handed socket, the time of its spawn, its launch id), and the
+// listening socket `listening`.
+AppLaunch appLaunch(const Device& device, const InstalledApp& installed, const LaunchOptions& o,
+                    const AppRecord& r, int listening) {
+  sim::DeviceConfig config;  // the per-launch settings, over the device's
+  config.type = device.record().deviceType;
+  config.container = installed.dataContainer;
+  config.socketFd = kHandedFd;
+  config.spawnNs = monotonicNs();
+  std::vector<std::pair<std::string, std::string>> settings = deviceEnvironment(device);
+  for (const auto& [name, value] : sim::launchEnvironment(config))
+    if (name == sim::launch::kContainer || name == sim::launch::kSocketFd ||
+        name == sim::launch::kSpawnNs)
+      settings.emplace_back(name, value);
+  settings.emplace_back(kLaunchIdVariable, r.launchId);
+
+  AppLaunch launch;
+  launch.app = r.executable;
+  launch.arguments = o.arguments;
+  launch.environment = environmentWith(settings);
+  launch.handedFd = listening;
+  return launch;
+}
+
+// Under the device's lock: ends the app that runs there (or one that answers unrecorded), and
+// starts the app `r`, recorded before it runs (its pid and start time into `r`). Returns the pid
+// of the same app when another launch started it meanwhile (and not terminateRunning).
+std::optional<int> startInPlaceOfOthers(Device& device, const InstalledApp& installed,
+                                        const LaunchOptions& o, const Console& console,
+                                        AppRecord& r) {
+  DeviceLock lock = device.lock();
+  if (!device.reread().booted()) throw Failure("Unable to lookup in current state: Shutdown");
+  if (auto running = runningApp(device)) {
+    if (running->bundleId == r.bundleId && !o.terminateRunning) {
+      bringToForeground(device);
+      return running->pid;
+    }
+    endApp(device, *running);  // one app at a time
+  } else if (clearStale(device)) {
+    endUnrecordedApp(device);
+    clearStale(device);
+  }
+  UniqueFd listening = listenOn(device);
+  try {
+    spawnApp(appLaunch(device, installed, o, r, listening.get()), console, [&](int pid) {
+      r.pid = pid;
+      r.startTicks = processStartTicks(pid).value_or(0);
+      writeAppRecord(device, r);
+    });
+  } catch (...) {
+    try {
+      device.folder().removeTree(Device::kApp);
+      listening = UniqueFd();
+      clearStale(device);
+    } catch (const Failure&) {
+      // The failure that got us here is the one to report.
+    }
+    throw;
+  }
+  return std::nullopt;
+}
+
+// A launch that failed after its start: the app is told it will terminate (SIGTERM), killed
+// after the grace period, and forgotten.
+void abandonLaunch(Device& device, const AppRecord& r) {
+  try {
+    stopApp(r.pid, r.startTicks);
+    awaitSocketClosed(device);
+    DeviceLock lock = device.lock();
+    if (auto recorded = readAppRecord(device); recorded && recorded->pid == r.pid)
+      device.folder().removeTree(Device::kApp);
+    clearStale(device);
+  } catch (const Failure&) {
+    // Reported by the caller with the failure that ended the launch.
+  }
 }
 
 }  // namespace
@@ -394,7 +486,7 @@ std::vector<std::pair<std::string, std::string>> deviceEnvironment(const Device&
   // in mesa_shader_cache below this folder. A cache handed over by the user wins.
   if (!std::getenv("IOSSIM_CHILD_MESA_SHADER_CACHE_DIR") &&
       !std::getenv("SIMCTL_CHILD_MESA_SHADER_CACHE_DIR"))
-    env.emplace_back("MESA_SHADER_CACHE_DIR", folderAt(data, "Library/Caches").path());
+    env.emplace_back("MESA_SHADER_CACHE_DIR", folderWithin(data, "Library/Caches", true)->path());
   return env;
 }
 
@@ -410,15 +502,11 @@ std::vector<std::string> environmentWith(
 int launchApp(Device& device, const std::string& bundleId, const LaunchOptions& o) {
   const auto deadline = Clock::now() + kFirstFrameTimeout;
   requireBooted(device);
-  auto installed = apps::findInstalledApp(device, bundleId);
-  if (!installed)
-    throw Failure("the app " + bundleId + " is not installed on " + device.label() +
-                  " (`iossim install` installs it)");
-  const AppBundle bundle = readAppBundle(installed->bundle);
-  std::error_code ec;
-  const std::string executable = fs::canonical(installed->bundle.pathOf(bundle.executable), ec);
-  if (ec) throw Failure("cannot find " + installed->bundle.pathOf(bundle.executable) + ": " +
-                        ec.message());
+  const InstalledApp installed = installedApp(device, bundleId);
+  AppRecord r;
+  r.bundleId = bundleId;
+  r.executable = executableOf(installed);
+  r.launchId = randomHex(16);
 
   // Running already: back to the foreground.
   if (auto running = runningApp(device);
@@ -427,79 +515,16 @@ int launchApp(Device& device, const std::string& bundleId, const LaunchOptions& 
     return running->pid;
   }
   if (device.record().window) checkDisplay();
-
-  AppRecord r;
-  r.bundleId = bundleId;
-  r.executable = executable;
-  r.launchId = randomHex(16);
   // Opened before the lock is taken: a FIFO's wait for its reader holds no other command up.
   Console console = openConsole(device, bundleId, o, r, deadline);
-
-  {
-    DeviceLock lock = device.lock();
-    if (!device.reread().booted()) throw Failure("Unable to lookup in current state: Shutdown");
-    if (auto running = runningApp(device)) {
-      if (running->bundleId == bundleId && !o.terminateRunning) {
-        bringToForeground(device);  // another launch got there first
-        return running->pid;
-      }
-      endApp(device, *running);  // one app at a time
-    } else if (clearStale(device)) {
-      endUnrecordedApp(device);
-      clearStale(device);
-    }
-    UniqueFd listening = listenOn(device);
-
-    sim::DeviceConfig config;  // the per-launch settings, over the device's
-    config.type = device.record().deviceType;
-    config.container = installed->dataContainer;
-    config.socketFd = kHandedFd;
-    config.spawnNs = monotonicNs();
-    std::vector<std::pair<std::string, std::string>> settings = deviceEnvironment(device);
-    for (const auto& [name, value] : sim::launchEnvironment(config))
-      if (name == sim::launch::kContainer || name == sim::launch::kSocketFd ||
-          name == sim::launch::kSpawnNs)
-        settings.emplace_back(name, value);
-    settings.emplace_back(kLaunchIdVariable, r.launchId);
-
-    AppLaunch launch;
-    launch.app = executable;
-    launch.arguments = o.arguments;
-    launch.environment = environmentWith(settings);
-    launch.handedFd = listening.get();
-    try {
-      spawnApp(launch, console, [&](int pid) {
-        r.pid = pid;
-        r.startTicks = processStartTicks(pid).value_or(0);
-        writeAppRecord(device, r);
-      });
-    } catch (...) {
-      try {
-        device.folder().removeTree(Device::kApp);
-        listening = UniqueFd();
-        clearStale(device);
-      } catch (const Failure&) {
-        // The failure that got us here is the one to report.
-      }
-      throw;
-    }
-  }
+  if (const auto first = startInPlaceOfOthers(device, installed, o, console, r))
+    return *first;  // another launch got there first
 
   try {
     waitForFirstFrame(device, r, deadline);
   } catch (const std::exception& e) {
-    // Told it will terminate (SIGTERM), then killed after the grace period.
     const std::string message = e.what();
-    try {
-      stopApp(r.pid, r.startTicks);
-      awaitSocketClosed(device);
-      DeviceLock lock = device.lock();
-      if (auto recorded = readAppRecord(device); recorded && recorded->pid == r.pid)
-        device.folder().removeTree(Device::kApp);
-      clearStale(device);
-    } catch (const Failure&) {
-      // Reported below with the failure that ended the launch.
-    }
+    abandonLaunch(device, r);
     throw Failure(message);
   }
   return r.pid;

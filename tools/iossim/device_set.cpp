@@ -154,6 +154,26 @@ bool isUdid(const std::string& word) {
   return true;
 }
 
+std::optional<Folder> folderWithin(const Folder& base, const std::string& path, bool create) {
+  std::optional<Folder> at = base;
+  size_t start = 0;
+  while (at && start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(start, end - start);
+    at = create ? std::optional<Folder>(at->openFolder(name, true)) : at->findFolder(name);
+    start = end + 1;
+  }
+  return at;
+}
+
+void sweepUnfinished(const Folder& folder) {
+  for (const FolderEntry& e : folder.entries())
+    if (e.name.rfind(DeviceSetNames::kNewPrefix, 0) == 0 ||
+        e.name.rfind(DeviceSetNames::kGonePrefix, 0) == 0)
+      folder.removeTree(e.name);
+}
+
 // ---- Device ----
 
 Device::Device(Folder folder, std::string udid) : folder_(std::move(folder)), udid_(std::move(udid)) {

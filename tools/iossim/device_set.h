@@ -149,6 +149,14 @@ class Device : public DeviceSetNames {
 inline constexpr char kNoneBooted[] =
     "No devices are booted. `iossim boot DEVICE` boots one; `iossim list devices` lists them.";
 
+// The folder at `path` ('/'-separated names) inside `base`, each level made if missing when
+// `create`; nothing when a level is missing and not `create`.
+std::optional<Folder> folderWithin(const Folder& base, const std::string& path, bool create);
+
+// Removes what a command ended before finishing left in `folder` (.new-*, .gone-*); under the
+// device's lock, so nothing of the kind is in progress.
+void sweepUnfinished(const Folder& folder);
+
 class DeviceSet : public DeviceSetNames {
  public:
   // The set at `path`; without one, the --set of the command line (setChosenPath), else

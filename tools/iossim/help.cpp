@@ -34,30 +34,34 @@ constexpr std::string_view kWindowKeys =
     "Every other command works on a device in a window as on a headless one; `io screenshot`\n"
     "saves the screen in native pixels, not the scaled window.\n";
 
+constexpr std::string_view kWindowNote =
+    "What the window (--window) shows and the keys it takes: `iossim help window`.\n";
+
 constexpr std::string_view kDeviceNote =
     "DEVICE is a device's UDID, its name (the first of that name), or `booted` (the device\n"
     "booted first of those booted). Where it is in brackets it may be left out: `booted`.\n";
 
 }  // namespace
 
-std::string overviewHelp() {
-  std::string text =
-      "iossim: drives the simulated iOS device.\n"
-      "usage: iossim COMMAND [ARGS]   (iossim help COMMAND for one command)\n\n"
-      "commands:\n";
+std::string overviewHelp(std::string_view program) {
+  const std::string name(program);
+  std::string text = name + ": drives the simulated iOS device.\n" + "usage: " + name +
+                     " COMMAND [ARGS]   (" + name + " help COMMAND for one command)\n\n" +
+                     "commands:\n";
   std::string unsupported;
   for (const CommandEntry& entry : commandTable()) {
     const CommandHelp& c = entry.help();
-    if (c.summary == kUnsupported) {
+    if (entry.refused()) {
       unsupported += unsupported.empty() ? "" : ", ";
       unsupported += c.name;
       continue;
     }
-    std::string name(c.name);
-    name.resize(19, ' ');
-    text += "  " + name + std::string(c.summary) + "\n";
+    std::string column(c.name);
+    column.resize(19, ' ');
+    text += "  " + column + std::string(c.summary) + "\n";
   }
-  text += "  help [COMMAND]     explain iossim or one command\n\n";
+  text += "  help [COMMAND]     explain iossim or one command\n";
+  text += "  help window        what the device's window shows and the keys it takes\n\n";
   // simctl's commands this device refuses, wrapped as a paragraph.
   std::string line = "Of simctl's commands, not supported here:";
   for (std::size_t at = 0; at < unsupported.size();) {
@@ -72,26 +76,31 @@ std::string overviewHelp() {
   }
   text += line + ".\n\n";
   text +=
-      "The devices live in a device set: `iossim --set PATH COMMAND ...`, else $IOSSIM_HOME,\n"
+      "The devices live in a device set: `" + name +
+      " --set PATH COMMAND ...`, else $IOSSIM_HOME,\n"
       "else ${XDG_DATA_HOME:-~/.local/share}/iossim/devices. Several may be booted at once.\n"
       "Exit status: 0 done, 1 failed (one-line error on stderr), 2 bad usage.\n";
   return text;
 }
 
-std::string commandHelp(const CommandHelp& c) {
-  std::string text = "usage: iossim " + std::string(c.usage) + "\n" + std::string(c.summary) +
+std::string commandHelp(std::string_view program, const CommandHelp& c) {
+  const std::string usage = c.usage.empty() ? std::string(c.name) + " ..." : std::string(c.usage);
+  std::string text = "usage: " + std::string(program) + " " + usage + "\n" +
+                     std::string(c.summary) +
                      ".\n" + std::string(c.details);
-  if (c.name == "boot" || c.name == "run")
-    text += std::string(kBootOptions) + std::string(kWindowKeys);
-  if (c.name == "launch") text += std::string(kWindowKeys);
+  if (c.name == "boot" || c.name == "run") text += std::string(kBootOptions);
+  if (c.name == "boot" || c.name == "run" || c.name == "launch") text += std::string(kWindowNote);
   if (c.usage.find("DEVICE") != std::string_view::npos) text += std::string(kDeviceNote);
   return text;
 }
 
-std::string usageLine(std::string_view name) {
-  if (const CommandEntry* c = findCommand(name))
-    return "usage: iossim " + std::string(c->help().usage);
-  return "usage: iossim COMMAND [ARGS] (see iossim help)";
+std::string windowHelp() { return std::string(kWindowKeys); }
+
+std::string usageLine(std::string_view program, std::string_view name) {
+  const std::string p(program);
+  if (const CommandEntry* c = findCommand(name); c && !c->refused())
+    return "usage: " + p + " " + std::string(c->help().usage);
+  return "usage: " + p + " COMMAND [ARGS] (see " + p + " help)";
 }
 
 }  // namespace iossim

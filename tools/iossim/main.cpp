@@ -3,10 +3,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "dispatch.h"
 #include "errors.h"
 #include "help.h"
 #include "terminal_text.h"
@@ -26,6 +27,10 @@ void ignore(int) {}
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // Run as simctl (the xcrun entry does), it says so in its help.
+  const std::string_view program = argc > 0 && std::filesystem::path(argv[0]).filename() == "simctl"
+                                       ? "simctl"
+                                       : "iossim";
   // A reader that goes away (a closed pipe or FIFO) is a write error to report, not a death.
   std::signal(SIGPIPE, SIG_IGN);
   // Likewise a file that would grow beyond `ulimit -f`: the write fails with EFBIG, and the
@@ -37,10 +42,10 @@ int main(int argc, char** argv) {
   tooLarge.sa_flags = SA_RESTART;
   sigaction(SIGXFSZ, &tooLarge, nullptr);
   try {
-    return iossim::runCommand(args);
+    return iossim::runCommand(program, args);
   } catch (const iossim::UsageError& e) {
     std::fprintf(stderr, "iossim: %s\n%s\n", errorLine(e).c_str(),
-                 iossim::usageLine(e.command).c_str());
+                 iossim::usageLine(program, e.command).c_str());
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "iossim: %s\n", errorLine(e).c_str());

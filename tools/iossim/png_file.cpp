@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "errors.h"
+#include "safe_files.h"
 #include "sim/png_encoder.h"
 
 namespace iossim {
@@ -91,21 +92,6 @@ class Png {
   std::size_t size_ = 0;
 };
 
-// All of `bytes` to `fd`, at `offset` (or where the descriptor is, when negative).
-void writeAll(int fd, std::string_view bytes, off_t offset, const std::string& shown) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const char* from = bytes.data() + done;
-    const std::size_t left = bytes.size() - done;
-    ssize_t n = offset < 0 ? ::write(fd, from, left)
-                           : ::pwrite(fd, from, left, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) cannotWrite(shown, errno);
-    if (n == 0) cannotWrite(shown, EIO);
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 // What would stop a regular file from taking `size` bytes, found before anything is written:
 // `ulimit -f`, and a full file system or quota (the space is reserved, not yet used).
 void makeRoom(int fd, std::size_t size, const std::string& shown) {
@@ -121,7 +107,7 @@ void makeRoom(int fd, std::size_t size, const std::string& shown) {
 // Over a regular file's contents, keeping the file itself.
 void writeInPlace(Descriptor& fd, std::string_view png, const std::string& shown) {
   makeRoom(fd.get(), png.size(), shown);
-  writeAll(fd.get(), png, 0, shown);
+  writeAll(fd.get(), png, shown, 0);
   if (ftruncate(fd.get(), static_cast<off_t>(png.size())) != 0) cannotWrite(shown, errno);
   if (fd.close() != 0) cannotWrite(shown, errno);
 }
@@ -129,7 +115,7 @@ void writeInPlace(Descriptor& fd, std::string_view png, const std::string& shown
 // A FIFO or device node, written through as it is.
 void writeThrough(Descriptor& fd, std::string_view png, const std::string& shown) {
   fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-  writeAll(fd.get(), png, -1, shown);
+  writeAll(fd.get(), png, shown, -1);
   if (fd.close() != 0) cannotWrite(shown, errno);
 }
 
@@ -159,7 +145,7 @@ bool createWhole(const std::string& path, std::string_view png, const std::strin
   Descriptor fd(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   if (fd.get() >= 0) {
     makeRoom(fd.get(), png.size(), shown);
-    writeAll(fd.get(), png, 0, shown);
+    writeAll(fd.get(), png, shown, 0);
     const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       if (errno == EEXIST) return false;
@@ -181,7 +167,7 @@ bool createWhole(const std::string& path, std::string_view png, const std::strin
   umask(mask);
   fchmod(named.get(), 0666 & ~mask);  // as a new file gets it
   makeRoom(named.get(), png.size(), shown);
-  writeAll(named.get(), png, 0, shown);
+  writeAll(named.get(), png, shown, 0);
   if (named.close() != 0) cannotWrite(shown, errno);
   if (link(temporary.c_str(), path.c_str()) != 0) {
     if (errno == EEXIST) return false;
@@ -195,7 +181,7 @@ bool createWhole(const std::string& path, std::string_view png, const std::strin
 void writePng(const std::string& path, const sim::ScreenFrame& frame) {
   if (path == "-") {
     const Png png(frame, "standard output");
-    writeAll(STDOUT_FILENO, png.bytes(), -1, "standard output");
+    writeAll(STDOUT_FILENO, png.bytes(), "standard output", -1);
     return;
   }
   if (path.empty()) cannotWrite("\"\"", ENOENT);

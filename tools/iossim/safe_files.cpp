@@ -66,16 +66,6 @@ std::string readAll(int fd, std::size_t maxBytes, const std::string& path) {
   }
 }
 
-void writeAll(int fd, const char* data, std::size_t size, const std::string& path) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw Failure("cannot write " + path + ": " + errorText(errno));
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 // Opens a regular file for reading at `dirfd`/`name` (`name` may be a path when `follow`),
 // never waiting on a FIFO and never opening a device node: what stands there is looked at
 // first, and the file opened is checked again.
@@ -113,7 +103,7 @@ void copyFile(int fromDir, const std::string& name, const std::string& fromPath,
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw Failure("cannot read " + fromPath + ": " + errorText(errno));
     if (n == 0) break;
-    writeAll(out.get(), buffer, static_cast<std::size_t>(n), toPath);
+    writeAll(out.get(), {buffer, static_cast<std::size_t>(n)}, toPath);
   }
   if (close(out.release()) != 0) throw Failure("cannot write " + toPath + ": " + errorText(errno));
 }
@@ -247,7 +237,7 @@ void Folder::writeFile(const std::string& name, const std::string& contents, mod
       openat(fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   if (!file) throw Failure("cannot write " + path + ": " + errorText(errno));
   try {
-    writeAll(file.get(), contents.data(), contents.size(), path);
+    writeAll(file.get(), contents, path);
     if (close(file.release()) != 0) throw Failure("cannot write " + path + ": " + errorText(errno));
     if (renameat(fd(), temporary.c_str(), fd(), name.c_str()) != 0)
       throw Failure("cannot write " + path + ": " + errorText(errno));
@@ -412,6 +402,19 @@ std::string randomHex(std::size_t bytes) {
     hex += kDigits[c & 15];
   }
   return hex;
+}
+
+void writeAll(int fd, std::string_view bytes, const std::string& shown, off_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const char* from = bytes.data() + done;
+    const std::size_t left = bytes.size() - done;
+    ssize_t n = offset < 0 ? ::write(fd, from, left)
+                           : ::pwrite(fd, from, left, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw Failure("cannot write " + shown + ": " + errorText(n < 0 ? errno : EIO));
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 }  // namespace iossim

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "errors.h"
@@ -130,5 +131,9 @@ std::string readRegularFile(const std::string& path, std::size_t maxBytes);
 
 // `bytes` random bytes from getrandom, as lowercase hex: names nobody can guess.
 std::string randomHex(std::size_t bytes);
+
+// All of `bytes` to `fd`, at `offset` (or where the descriptor is, when negative). Throws
+// Failure "cannot write SHOWN: ..." when a write fails (one that takes nothing: EIO).
+void writeAll(int fd, std::string_view bytes, const std::string& shown, off_t offset = -1);
 
 }  // namespace iossim

@@ -1,3 +1,13 @@
+// The ios:: platform simulated on Linux (platform/sim): the device iossim drives.
+// Implemented: every call of ios/platform.h - the application main loop and its delegate, the
+// window and its safe area, the trait style, the interface orientation (portrait and both
+// landscapes), the main screen of the device type, the model name, the Documents folder of the
+// app's container, the GL view (EGL and GLES2 on Mesa, headless or in an X11 window) with its
+// 60 Hz display refresh, touches (one finger from the window, several through the control
+// socket), the notification centre.
+// Missing: portrait upside down; more than one window or scene; notifications (the centre keeps
+// its delegate and that authorization was asked for, and shows nothing).
+//
 // ios::Application on the device: the app's state as its life has moved it (app_lifecycle.h), its
 // windows and the key one, the main screen (screen.h), the interface orientation in force and
 // the notification centre.

@@ -1,5 +1,7 @@
 #include "sim/control_client.h"
 
+#include "sim/unix_address.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -7,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace sim {
 
@@ -21,11 +24,9 @@ constexpr size_t kMaxRaw = size_t{80} << 20;
 class Connection {
  public:
   Connection(const std::string& path, Clock::time_point deadline) : deadline_(deadline) {
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(addr.sun_path))
-      throw ControlFailure("the socket path " + path + " is too long");
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    const std::optional<sockaddr_un> address = unixAddress(path);
+    if (!address) throw ControlFailure(tooLongPath(path));
+    sockaddr_un addr = *address;
     fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0)
       throw ControlFailure(std::string("cannot create a socket: ") + std::strerror(errno));

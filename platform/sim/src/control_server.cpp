@@ -10,10 +10,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "sim/control_reply.h"
+#include "sim/unix_address.h"
 
 namespace sim {
 namespace {
@@ -35,22 +37,16 @@ constexpr auto kAcceptRetry = 100ms;
 
 std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
-sockaddr_un address(const std::string& path) {
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
-  return a;
-}
-
 // A path with no live server behind it: a device that ended without removing its socket.
 bool isStaleSocket(const std::string& path) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
+  std::optional<sockaddr_un> a = unixAddress(path);
+  if (!a) return false;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  sockaddr_un a = address(path);
   bool refused =
-      connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == ECONNREFUSED;
+      connect(fd, reinterpret_cast<sockaddr*>(&*a), sizeof *a) != 0 && errno == ECONNREFUSED;
   ::close(fd);
   return refused;
 }
@@ -87,12 +83,11 @@ struct ControlServer::Connection {
 
 ControlServer::ControlServer(RunLoop& loop, std::string path, Handler handler)
     : loop_(loop), path_(std::move(path)), handler_(std::move(handler)) {
-  if (path_.size() >= sizeof(sockaddr_un::sun_path)) {
-    throw std::runtime_error("control socket path too long: " + path_);
-  }
+  const std::optional<sockaddr_un> address = unixAddress(path_);
+  if (!address) throw std::runtime_error("control " + tooLongPath(path_));
   listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (listenFd_ < 0) throw std::runtime_error(errnoText("control socket"));
-  sockaddr_un a = address(path_);
+  sockaddr_un a = *address;
   auto bindTo = [&] { return bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0; };
   bool bound = bindTo();
   if (!bound && errno == EADDRINUSE && isStaleSocket(path_)) {

@@ -1,6 +1,5 @@
 #include "sim/device_config.h"
 
-#include <sys/un.h>
 
 #include <charconv>
 #include <optional>
@@ -8,6 +7,7 @@
 #include <string_view>
 
 #include "sim/shortest_number.h"
+#include "sim/unix_address.h"
 
 namespace sim {
 namespace {
@@ -66,9 +66,9 @@ void readOrientation(DeviceConfig& config, std::string_view value) {
 }
 
 void readSocket(DeviceConfig& config, std::string_view value) {
-  if (value.size() >= sizeof(sockaddr_un::sun_path)) {
+  if (!unixAddress(std::string(value))) {
     fail(launch::kSocket, "the path is longer than a unix socket path may be (" +
-                              std::to_string(sizeof(sockaddr_un::sun_path) - 1) + " bytes)");
+                              std::to_string(kMaxUnixPath) + " bytes)");
   }
   config.socketPath = value;
 }

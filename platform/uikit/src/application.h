@@ -1,3 +1,12 @@
+// The ios:: platform on Apple's UIKit (platform/uikit), for Apple's iOS simulator.
+// Implemented: every call of ios/platform.h - the application main loop and its delegate through
+// the scene lifecycle, the window and its safe area, the trait style, the interface
+// orientation, the main screen, the model name, the Documents folder, the GL view (CAEAGLLayer,
+// OpenGL ES 2) with its CADisplayLink refresh, touches, the notification centre.
+// Missing: more than one window or scene at a time.
+// Never run: no build of it has been configured, compiled, linked or run with Apple's SDK; here
+// it is only compiled and linked against stand-ins of our own (tests/uikit, tests/apple).
+//
 // ios::Application on UIApplication.sharedApplication: the app's windows, made on the window
 // scene connected now, the main screen, the scene's interface orientation and the notification
 // centre. It is also what the lifecycle stops and resumes: the display refresh of every window.

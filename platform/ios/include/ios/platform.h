@@ -1,10 +1,10 @@
 // The slice of iOS (UIKit, the display link, an OpenGL ES 2 drawing view, the user-notification
 // centre) that the toolkit's iOS shell talks to, in our own words and types.
 //
-// The shell only ever sees this header. Two implementations exist, and the app's build target
-// links one: platform/uikit, on Apple's UIKit for Apple's iOS simulator, and platform/sim, the
-// simulated device on Linux. Everything here is called on the main thread, and every callback
-// arrives there.
+// The shell only ever sees this header. The app's build target links one of its implementations:
+// platform/uikit, on Apple's UIKit for Apple's iOS simulator, or platform/sim, the simulated
+// device on Linux; the shell's tests link the third, platform/null. Everything here is called
+// on the main thread, and every callback arrives there.
 #pragma once
 
 #include <cstdint>

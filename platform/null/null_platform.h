@@ -1,3 +1,9 @@
+// The null ios:: platform (platform/null), for the shell's unit tests.
+// Implemented: every call of ios/platform.h, as a record of what the shell called, and the
+// system's callbacks (launch, activation, background, size transitions, trait changes, touches,
+// display refreshes) delivered when a test says so.
+// Missing: everything of its own - no main loop, no clock, no display refresh, no drawing, no GL.
+//
 // A null ios:: platform for the shell's unit tests: an application, window, screen, GL view and
 // notification centre that do nothing of their own. They record what the shell calls on them,
 // and deliver the system's callbacks only when a test tells them to, on the test's thread.
