@@ -1,6 +1,5 @@
 #include "sim/device_config.h"
 
-
 #include <charconv>
 #include <optional>
 #include <stdexcept>
