@@ -18,17 +18,20 @@ using test_support::runProgram;
 using namespace std::chrono_literals;
 
 // A listener on 127.0.0.1 at an X display's port that never answers: the kernel completes each
-// connection and queues it, nobody reads it. Its display number, or -1 when no port was free.
+// connection and queues it, nobody reads it. Not listening, the port is only held: a connection
+// to it is refused, and no other test can take it meanwhile. Its display number, or -1 when no
+// port was free.
 class SilentDisplay {
  public:
-  SilentDisplay() {
+  explicit SilentDisplay(bool listening = true) {
     for (int n = 170; n < 270 && display_ < 0; ++n) {
       int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
       sockaddr_in addr{};
       addr.sin_family = AF_INET;
       addr.sin_port = htons(static_cast<uint16_t>(6000 + n));
       addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(fd, 8) == 0) {
+      if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+          (!listening || listen(fd, 8) == 0)) {
         fd_ = fd;
         display_ = n;
       } else {
@@ -65,14 +68,10 @@ TEST(DisplayCheck, ADisplayThatNeverAnswersFailsTheBootInSeconds) {
 }
 
 TEST(DisplayCheck, ADisplayNobodyListensOnIsNamed) {
-  int n = -1;
-  {
-    SilentDisplay free;  // a port that was free a moment ago, and is again
-    ASSERT_TRUE(free.ok());
-    n = std::stoi(free.name().substr(free.name().find(':') + 1));
-  }
+  const SilentDisplay held(false);  // bound, not listening: refused, and no other test's
+  ASSERT_TRUE(held.ok()) << "no free port for a display";
   IossimSession s;
-  const std::string name = "127.0.0.1:" + std::to_string(n);
+  const std::string name = held.name();
   Result r = runProgram({IossimSession::iossimPath(), "boot", s.deviceFor(), "--window"},
                         {"IOSSIM_HOME=" + s.home(), "DISPLAY=" + name}, 30s);
   EXPECT_EQ(r.exitCode, 1) << r.err;
