@@ -1,3 +1,5 @@
+# What the checks that make a fault in a scratch copy share.
+#
 # replace_once(FILE TEXT REPLACEMENT): the one occurrence of TEXT in FILE becomes REPLACEMENT.
 # For the checks that make a fault in a scratch copy: a TEXT that is gone, or that stands more
 # than once, is an error of the check itself, never a fault silently not made.
@@ -13,4 +15,17 @@ function(replace_once file text replacement)
   endif()
   string(REPLACE "${text}" "${replacement}" content "${content}")
   file(WRITE "${file}" "${content}")
+endfunction()
+
+# fails_with(WHAT FAULT STATUS OUTPUT DIAGNOSTIC): the check WHAT, run on the copy with FAULT made,
+# ended with STATUS and OUTPUT: it must have failed, and said DIAGNOSTIC.
+function(fails_with what fault status output diagnostic)
+  if(status EQUAL 0)
+    message(FATAL_ERROR "the ${what} check passed with ${fault}")
+  endif()
+  string(FIND "${output}" "${diagnostic}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the ${what} check failed, but without \"${diagnostic}\":\n${output}")
+  endif()
+  message(STATUS "the ${what} check fails, as it must:\n${output}")
 endfunction()
