@@ -44,13 +44,17 @@ void App::addSettingsListener(std::function<void()> listener) {
 }
 
 Window& App::newWindow(std::string title) {
-  windows_.push_back(std::make_unique<Window>(*this, std::move(title)));
+  windows_.push_back(std::make_unique<Window>(static_cast<Window::Host&>(*this), std::move(title)));
   return *windows_.back();
 }
 
 void App::showWindow(Window& window) {
   shownWindow_ = &window;
   window.refreshContent();
+}
+
+void App::contentRefreshed(Window& window) {
+  if (shownWindow_ == &window) loop_.contentRefreshed();
 }
 
 }  // namespace sprig

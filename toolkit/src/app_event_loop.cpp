@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "app.h"
 #include "error_log.h"
 #include "screen_geometry.h"
 #include "text/text_engine.h"
@@ -26,12 +25,12 @@ bool isKnown(Stage stage) {
 
 }  // namespace
 
-AppEventLoop::AppEventLoop(App& app)
-    : app_(app),
+AppEventLoop::AppEventLoop(Host& host)
+    : host_(host),
       settingsChanged_([this] { queue_.wake(); }),
       clock_(&steadyClock()),
       scale_(kInitialCanvasScale) {
-  app_.addSettingsListener([this] { settingsChanged_.notify(); });
+  host_.addSettingsListener([this] { settingsChanged_.notify(); });
 }
 
 void AppEventLoop::post(Event event) { queue_.push(std::move(event)); }
@@ -98,8 +97,8 @@ void AppEventLoop::handle(const ScreenUpdate& update) {
   const Variant variant = update.dark ? Variant::Dark : Variant::Light;
   // The first report always selects the theme, even of the variant already in force.
   if (variant != lastReportedVariant_) {
-    app_.setSystemVariant(variant);
-    app_.selectTheme();
+    host_.setSystemVariant(variant);
+    host_.selectTheme();
   }
   lastReportedVariant_ = variant;
   scale_ = canvasScale(densityOf(update));
@@ -110,12 +109,12 @@ void AppEventLoop::handle(const ScreenUpdate& update) {
 void AppEventLoop::handle(const TouchEvent& touch) { touches_.handle(touch); }
 
 void AppEventLoop::applyThemeChange() {
-  app_.textEngine().clearCaches();
-  for (const auto& window : app_.windows()) window->applyTheme();
+  host_.textEngine().clearCaches();
+  for (const auto& window : host_.windows()) window->applyTheme();
 }
 
 void AppEventLoop::refreshShownContent() {
-  if (Window* window = app_.shownWindow()) window->refreshContent();
+  if (Window* window = host_.shownWindow()) window->refreshContent();
 }
 
 void AppEventLoop::contentRefreshed() {
@@ -126,7 +125,7 @@ void AppEventLoop::contentRefreshed() {
 void AppEventLoop::fireDueTimers(std::chrono::nanoseconds now) {
   if (!requests_.fire(now)) return;
   if (!hasDrawingContext()) return;
-  Window* window = app_.shownWindow();
+  Window* window = host_.shownWindow();
   const bool releases = window != nullptr && window->hasPendingReleases();
   if (!changed_ && !releases) return;
   drawFrame();
@@ -141,8 +140,8 @@ void AppEventLoop::drawFrame() {
   DrawList frame;
   frame.widthPx = screen_->widthPx;
   frame.heightPx = screen_->heightPx;
-  frame.clear = app_.theme().color(theme_name::kBackground);
-  if (Window* window = app_.shownWindow()) {
+  frame.clear = host_.theme().color(theme_name::kBackground);
+  if (Window* window = host_.shownWindow()) {
     window->layoutIfChanged(frameSize(screen_->widthPx, screen_->heightPx, scale_),
                             safeArea(*screen_, scale_));
     FrameBuilder builder(frame, scale_, lastTexture_);

@@ -4,11 +4,16 @@
 // run() is a thin blocking wrapper around the steps below, which tests drive one by one on a
 // manual clock: handleEvents(), then fireDueTimers(now), sleeping until nextDeadline() or the
 // next post.
+//
+// It knows the app whose state it owns only as its `Host`.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "event_queue.h"
 #include "frame_requests.h"
@@ -18,9 +23,30 @@
 
 namespace sprig {
 
+class TextEngine;
+class Theme;
+class Window;
+
 class AppEventLoop final : public EventLoop {
  public:
-  explicit AppEventLoop(App& app);
+  // What the loop asks of the app whose state it owns.
+  class Host {
+   public:
+    // `listener` is called whenever the theme has been selected again.
+    virtual void addSettingsListener(std::function<void()> listener) = 0;
+    virtual void setSystemVariant(Variant variant) = 0;
+    virtual void selectTheme() = 0;
+    virtual const Theme& theme() const = 0;
+    virtual TextEngine& textEngine() = 0;
+    virtual const std::vector<std::unique_ptr<Window>>& windows() const = 0;
+    virtual Window* shownWindow() const = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  // Registers itself with `host` as a settings listener.
+  explicit AppEventLoop(Host& host);
 
   void post(Event event) override;
   void run(FramePresenter& presenter, const Clock& clock) override;
@@ -55,7 +81,7 @@ class AppEventLoop final : public EventLoop {
   void refreshShownContent();
   void drawFrame();
 
-  App& app_;
+  Host& host_;
   EventQueue queue_;
   // Settings-change notices come this way, apart from the events.
   NoticeSlot settingsChanged_;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "app.h"
 #include "placeholder.h"
 #include "theme.h"
 
 namespace sprig {
 
-Window::Window(App& app, std::string title)
-    : app_(app), title_(std::move(title)), placeholder_(std::make_unique<Placeholder>()) {
+Window::Window(Host& host, std::string title)
+    : host_(host), title_(std::move(title)), placeholder_(std::make_unique<Placeholder>()) {
   content_ = placeholder_.get();
   content_->setHost(this);
 }
@@ -28,7 +27,7 @@ void Window::setContent(Widget& content) {
   content_->refresh();
 }
 
-void Window::show() { app_.showWindow(*this); }
+void Window::show() { host_.showWindow(*this); }
 
 void Window::applyTheme() {
   content_->applyTheme();
@@ -52,12 +51,10 @@ void Window::draw(FrameBuilder& frame) {
   pendingReleases_.clear();
 }
 
-const Theme& Window::theme() const { return app_.theme(); }
+const Theme& Window::theme() const { return host_.theme(); }
 
-TextEngine& Window::textEngine() { return app_.textEngine(); }
+TextEngine& Window::textEngine() { return host_.textEngine(); }
 
-void Window::widgetRefreshed(Widget&) {
-  if (app_.shownWindow() == this) app_.loop().contentRefreshed();
-}
+void Window::widgetRefreshed(Widget&) { host_.contentRefreshed(*this); }
 
 }  // namespace sprig

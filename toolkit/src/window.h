@@ -1,5 +1,6 @@
 // A top-level window: a title that is never drawn on this platform, and one content widget
-// that is given the window's whole content area.
+// that is given the window's whole content area. It knows the app that holds it only as its
+// `Host`.
 #pragma once
 
 #include <memory>
@@ -15,15 +16,33 @@
 namespace sprig {
 
 class App;
+class TextEngine;
+class Theme;
 
 class Window final : public WidgetHost {
  public:
-  Window(App& app, std::string title);
+  // What a window asks of the app that holds it.
+  class Host {
+   public:
+    // The app as the shell runs it.
+    virtual App& app() = 0;
+    virtual const Theme& theme() const = 0;
+    virtual TextEngine& textEngine() = 0;
+    // `window` becomes the one on screen.
+    virtual void showWindow(Window& window) = 0;
+    // Something in `window`'s content wants to be drawn again.
+    virtual void contentRefreshed(Window& window) = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  Window(Host& host, std::string title);
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
   ~Window();
 
-  App& app() const { return app_; }
+  App& app() const { return host_.app(); }
   const std::string& title() const { return title_; }
   Widget& content() const { return *content_; }
   // `content` replaces whatever the window held; the window does not own it.
@@ -58,7 +77,7 @@ class Window final : public WidgetHost {
     friend bool operator==(const LaidOut&, const LaidOut&) = default;
   };
 
-  App& app_;
+  Host& host_;
   std::string title_;
   std::unique_ptr<Widget> placeholder_;
   Widget* content_;

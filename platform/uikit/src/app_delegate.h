@@ -4,22 +4,13 @@
 // application delegate names the scene delegate's class for each scene session that connects
 // and forwards the termination; the launch, activation, deactivation, background and
 // foreground come through the scene's delegate (SPRSceneDelegate). Both hand UIKit's calls to
-// the one uikit::Lifecycle of the app, which forwards them to the ios::ApplicationDelegate
-// handed to applicationMain.
+// the app's one uikit::SceneLifecycle, which the application holds (application.h) and which
+// forwards them to the ios::ApplicationDelegate handed to applicationMain.
 //
 // Main thread only.
 #pragma once
 
 #import <UIKit/UIKit.h>
 
-#include "lifecycle.h"
-
 @interface SPRAppDelegate : UIResponder <UIApplicationDelegate>
 @end
-
-namespace uikit {
-
-// The app's lifecycle, made by ios::applicationMain before UIKit makes either delegate.
-Lifecycle& appLifecycle();
-
-}  // namespace uikit

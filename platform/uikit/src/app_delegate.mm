@@ -9,13 +9,6 @@
 #include "application.h"
 #include "scene_delegate.h"
 
-namespace {
-
-// Made by applicationMain before UIKit makes the delegate objects; never destroyed.
-uikit::Lifecycle* lifecycle = nullptr;
-
-}  // namespace
-
 @implementation SPRAppDelegate
 
 // Every scene of the app is a window scene of the application role, with our scene delegate.
@@ -30,22 +23,16 @@ uikit::Lifecycle* lifecycle = nullptr;
 }
 
 - (void)applicationWillTerminate:(UIApplication*)application {
-  lifecycle->applicationWillTerminate();
+  uikit::Application::instance().lifecycle().applicationWillTerminate();
 }
 
 @end
-
-namespace uikit {
-
-Lifecycle& appLifecycle() { return *lifecycle; }
-
-}  // namespace uikit
 
 namespace ios {
 
 void applicationMain(std::unique_ptr<ApplicationDelegate> delegate) {
   ApplicationDelegate* forwarded = delegate ? delegate.release() : new ApplicationDelegate;
-  lifecycle = new uikit::Lifecycle(*forwarded, uikit::Application::instance());
+  uikit::Application::instance().startLifecycle(*forwarded);
   NSString* delegateClassName;
   @autoreleasepool {
     delegateClassName = NSStringFromClass([SPRAppDelegate class]);

@@ -9,7 +9,8 @@
 //
 // ios::Application on UIApplication.sharedApplication: the app's windows, made on the window
 // scene connected now, the main screen, the scene's interface orientation and the notification
-// centre. It is also what the lifecycle stops and resumes: the display refresh of every window.
+// centre. It is also what the lifecycle stops and resumes, the display refresh of every window,
+// and it holds the app's one SceneLifecycle, which both delegates hand UIKit's calls to.
 //
 // Main thread only. Made on first use and never destroyed, as the app's threads may still hold
 // it while the process ends.
@@ -18,9 +19,10 @@
 #include <ios/platform.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "lifecycle.h"
+#include "scene_lifecycle.h"
 #include "notification_center.h"
 #include "screen.h"
 #include "window.h"
@@ -50,6 +52,11 @@ class Application final : public ios::Application, public DisplayRefresh {
   void stop() override;
   void resume() override;
 
+  // Made by ios::applicationMain, before UIKit makes either delegate: the app's life, forwarded
+  // to `delegate`.
+  void startLifecycle(ios::ApplicationDelegate& delegate) { lifecycle_.emplace(delegate, *this); }
+  SceneLifecycle& lifecycle() { return *lifecycle_; }
+
  private:
   Application() = default;
   void setDisplayRefreshPaused(bool paused);
@@ -60,6 +67,7 @@ class Application final : public ios::Application, public DisplayRefresh {
   std::vector<std::unique_ptr<Window>> windows_;
   Screen screen_;
   NotificationCenter notificationCenter_;
+  std::optional<SceneLifecycle> lifecycle_;
 };
 
 }  // namespace uikit

@@ -7,7 +7,7 @@
 // - sceneDidDisconnect: takes the scene from the application: the system may let a scene go
 //   in the background and connect another one later;
 // - sceneWillEnterForeground:, sceneDidBecomeActive:, sceneWillResignActive: and
-//   sceneDidEnterBackground: go to the app's uikit::Lifecycle as they come.
+//   sceneDidEnterBackground: go to the app's uikit::SceneLifecycle as they come.
 //
 // The app has one scene (UIApplicationSupportsMultipleScenes is false). Main thread only.
 #pragma once

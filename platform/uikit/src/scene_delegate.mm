@@ -1,7 +1,12 @@
 #include "scene_delegate.h"
 
-#include "app_delegate.h"
 #include "application.h"
+
+namespace {
+
+uikit::SceneLifecycle& lifecycle() { return uikit::Application::instance().lifecycle(); }
+
+}  // namespace
 
 @implementation SPRSceneDelegate
 
@@ -11,7 +16,7 @@
   // The configuration is the application role's, whose scenes are window scenes.
   if (![scene isKindOfClass:[UIWindowScene class]]) return;
   uikit::Application::instance().connectScene((UIWindowScene*)scene);
-  uikit::appLifecycle().sceneWillConnect();
+  lifecycle().sceneWillConnect();
 }
 
 - (void)sceneDidDisconnect:(UIScene*)scene {
@@ -19,19 +24,19 @@
 }
 
 - (void)sceneWillEnterForeground:(UIScene*)scene {
-  uikit::appLifecycle().sceneWillEnterForeground();
+  lifecycle().sceneWillEnterForeground();
 }
 
 - (void)sceneDidBecomeActive:(UIScene*)scene {
-  uikit::appLifecycle().sceneDidBecomeActive();
+  lifecycle().sceneDidBecomeActive();
 }
 
 - (void)sceneWillResignActive:(UIScene*)scene {
-  uikit::appLifecycle().sceneWillResignActive();
+  lifecycle().sceneWillResignActive();
 }
 
 - (void)sceneDidEnterBackground:(UIScene*)scene {
-  uikit::appLifecycle().sceneDidEnterBackground();
+  lifecycle().sceneDidEnterBackground();
 }
 
 @end

@@ -1,7 +1,7 @@
 // The app's life on UIKit's scene callbacks, as the platform forwards it: plain C++, run here
 // for real. Each sequence is UIKit's calls in the order iOS makes them, and what must come of
 // them, in order: the seam's callbacks and the display refresh stopped and resumed.
-#include "lifecycle.h"
+#include "scene_lifecycle.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace uikit {
 namespace {
 
-using Stage = Lifecycle::Stage;
+using Stage = SceneLifecycle::Stage;
 
 enum class UIKitCall { Connect, Foreground, Active, Resign, Background, Terminate };
 
@@ -35,7 +35,7 @@ struct Sequence {
   Stage stageAfter;
 };
 
-void call(Lifecycle& lifecycle, UIKitCall c) {
+void call(SceneLifecycle& lifecycle, UIKitCall c) {
   switch (c) {
     case UIKitCall::Connect:
       return lifecycle.sceneWillConnect();
@@ -92,7 +92,7 @@ TEST(SceneLifecycle, ForwardsEachCallbackWithTheStageItSetsAndDrawsOnlyInTheFore
   for (const Sequence& sequence : sequences) {
     SCOPED_TRACE(sequence.what);
     Recorder recorder;
-    Lifecycle lifecycle(recorder, recorder);
+    SceneLifecycle lifecycle(recorder, recorder);
     for (UIKitCall c : sequence.calls) call(lifecycle, c);
     EXPECT_EQ(recorder.seen, sequence.seen);
     EXPECT_EQ(lifecycle.stage(), sequence.stageAfter);

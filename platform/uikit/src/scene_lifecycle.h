@@ -40,12 +40,12 @@ class DisplayRefresh {
   ~DisplayRefresh() = default;
 };
 
-class Lifecycle {
+class SceneLifecycle {
  public:
   // The stage each forwarded callback sets, in the toolkit's order.
   enum class Stage { Dead, Alive, Visible, Focused };
 
-  Lifecycle(ios::ApplicationDelegate& delegate, DisplayRefresh& refresh)
+  SceneLifecycle(ios::ApplicationDelegate& delegate, DisplayRefresh& refresh)
       : delegate_(delegate), refresh_(refresh) {}
 
   void sceneWillConnect();

@@ -1,33 +1,33 @@
-#include "lifecycle.h"
+#include "scene_lifecycle.h"
 
 namespace uikit {
 
-void Lifecycle::forward(Stage to, void (ios::ApplicationDelegate::*callback)()) {
+void SceneLifecycle::forward(Stage to, void (ios::ApplicationDelegate::*callback)()) {
   if (to == stage_) return;
   stage_ = to;
   (delegate_.*callback)();
 }
 
-void Lifecycle::sceneWillConnect() {
+void SceneLifecycle::sceneWillConnect() {
   forward(Stage::Alive, &ios::ApplicationDelegate::didFinishLaunching);
 }
 
-void Lifecycle::sceneWillEnterForeground() { refresh_.resume(); }
+void SceneLifecycle::sceneWillEnterForeground() { refresh_.resume(); }
 
-void Lifecycle::sceneDidBecomeActive() {
+void SceneLifecycle::sceneDidBecomeActive() {
   forward(Stage::Focused, &ios::ApplicationDelegate::didBecomeActive);
 }
 
-void Lifecycle::sceneWillResignActive() {
+void SceneLifecycle::sceneWillResignActive() {
   forward(Stage::Visible, &ios::ApplicationDelegate::willResignActive);
 }
 
-void Lifecycle::sceneDidEnterBackground() {
+void SceneLifecycle::sceneDidEnterBackground() {
   refresh_.stop();
   forward(Stage::Alive, &ios::ApplicationDelegate::didEnterBackground);
 }
 
-void Lifecycle::applicationWillTerminate() {
+void SceneLifecycle::applicationWillTerminate() {
   forward(Stage::Dead, &ios::ApplicationDelegate::willTerminate);
 }
 
