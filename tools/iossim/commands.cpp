@@ -99,29 +99,6 @@ void saveScreenshot(const Device& d, const std::string& file, bool systemBars = 
   writePng(file, frame);
 }
 
-// How long rotate and ui appearance wait for the screen to show what they did: the 0.3 s
-// transition and a frame or two, with room for a loaded machine.
-constexpr auto kShownWithin = 5s;
-
-// Tells the running app `request`, which asks it to reply once the screen shows what it did
-// (in the background at once: it draws nothing until it comes back); nothing to wait for when
-// no app runs (the record's change is all there is). A Failure after kShownWithin names `what`
-// it waited for.
-void tellUntilShown(const Device& d, const command::Command& request, const std::string& what) {
-  reply::Reply answer;
-  try {
-    answer = sim::ControlClient(socketAddress(d)).request(request, kShownWithin);
-  } catch (const sim::ControlUnreachable&) {
-    return;
-  } catch (const sim::ControlTimeout&) {
-    throw Failure("the app on " + d.label() + " did not show " + what + " within " +
-                  std::to_string(kShownWithin.count()) + " s");
-  } catch (const sim::ControlFailure& e) {
-    throw Failure("the app on " + d.label() + " does not answer: " + e.what());
-  }
-  if (const auto* error = std::get_if<reply::Error>(&answer)) throw Failure(error->message);
-}
-
 // home, resign, activate: one word to the app.
 int forward(const std::string& name, const command::Command& request,
             const std::vector<std::string>& words) {

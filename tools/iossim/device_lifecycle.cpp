@@ -203,13 +203,9 @@ void endApp(Device& device, const AppRecord& r) {
 // ---- launching ----
 
 // A launch of the app that runs: back to the foreground (from the background, or active again
-// from inactive); nothing to do when it is active.
+// from inactive), answered once the screen shows it; nothing to do when it is active.
 void bringToForeground(const Device& device) {
-  const auto status = askApp(device, sim::command::Status{});
-  const auto* s = status ? std::get_if<sim::DeviceStatus>(&*status) : nullptr;
-  if (!s) return;
-  if (s->state == sim::AppState::Background) askApp(device, sim::command::Launch{});
-  if (s->state == sim::AppState::Inactive) askApp(device, sim::command::Activate{});
+  tellUntilShown(device, sim::command::Foreground{true}, "the app in the foreground");
 }
 
 std::string lastLineOf(const std::string& path) {
@@ -239,25 +235,34 @@ long long monotonicNs() {
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-void waitForFirstFrame(const Device& device, const AppRecord& r, Clock::time_point deadline) {
-  const sim::ControlClient app(socketAddress(device));
-  for (;;) {
+// A launch whose request ended without a reply (`failure`): the app has gone, most likely. Its
+// descriptors are closed a moment before it can be reaped.
+[[noreturn]] void failedBeforeFirstFrame(const AppRecord& r, const std::string& failure) {
+  for (auto until = Clock::now() + 2s; Clock::now() < until; std::this_thread::sleep_for(1ms)) {
     if (auto ended = reapIfEnded(r.pid))
       throw Failure("the app " + r.bundleId + " " + *ended + " before its first frame" +
                     withLastErrorLine(r));
-    try {
-      const sim::reply::Reply status = app.request(sim::command::Status{}, 2s);
-      if (const auto* s = std::get_if<sim::DeviceStatus>(&status); s && s->frames >= 1) return;
-    } catch (const std::exception&) {
-      // Busy launching: ask again.
-    }
-    if (Clock::now() >= deadline)
-      throw Failure("the app " + r.bundleId + " presented no frame within 30 s and was stopped" +
-                    withLastErrorLine(r));
-    // A request waits while the device is busy launching, so asking often costs it little; the
-    // first frame is seen within a few ms of its present.
-    std::this_thread::sleep_for(2ms);
   }
+  throw Failure("the app " + r.bundleId + " does not answer: " + failure + withLastErrorLine(r));
+}
+
+// The socket listens from before the app runs: the request waits there while the app is busy
+// launching, and the app answers it once its first frame is presented. An app that ends first
+// closes the socket, which ends the request without a reply.
+void waitForFirstFrame(const Device& device, const AppRecord& r, Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  sim::reply::Reply answer;
+  try {
+    answer = sim::ControlClient(socketAddress(device))
+                 .request(sim::command::Foreground{true}, std::max(left, 1ms));
+  } catch (const sim::ControlTimeout&) {
+    throw Failure("the app " + r.bundleId + " presented no frame within 30 s and was stopped" +
+                  withLastErrorLine(r));
+  } catch (const std::exception& e) {
+    failedBeforeFirstFrame(r, e.what());
+  }
+  if (const auto* error = std::get_if<sim::reply::Error>(&answer))
+    throw Failure("the app " + r.bundleId + " did not come to the foreground: " + error->message);
 }
 
 // The console of a launch: iossim's own, the files named, or the device's logs/.
@@ -422,6 +427,22 @@ std::optional<sim::reply::Reply> askApp(const Device& device, const sim::command
   }
   if (const auto* error = std::get_if<sim::reply::Error>(&answer)) throw Failure(error->message);
   return answer;
+}
+
+void tellUntilShown(const Device& device, const sim::command::Command& request,
+                    const std::string& what) {
+  sim::reply::Reply answer;
+  try {
+    answer = sim::ControlClient(socketAddress(device)).request(request, kShownWithin);
+  } catch (const sim::ControlUnreachable&) {
+    return;
+  } catch (const sim::ControlTimeout&) {
+    throw Failure("the app on " + device.label() + " did not show " + what + " within " +
+                  std::to_string(kShownWithin.count()) + " s");
+  } catch (const sim::ControlFailure& e) {
+    throw Failure("the app on " + device.label() + " does not answer: " + e.what());
+  }
+  if (const auto* error = std::get_if<sim::reply::Error>(&answer)) throw Failure(error->message);
 }
 
 void requireBooted(const Device& device) {

@@ -18,6 +18,7 @@
 // record.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -59,6 +60,17 @@ std::string socketAddress(const Device& device);
 // device is at its home screen). A Failure with the app's message when it answers an error.
 std::optional<sim::reply::Reply> askApp(const Device& device, const sim::command::Command& request,
                                         std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// How long a told wait waits for the screen to show what it did: the 0.3 s transition and a
+// frame or two, with room for a loaded machine.
+inline constexpr std::chrono::seconds kShownWithin{5};
+
+// Tells the running app `request`, one asked to reply once the screen shows what it did (in the
+// background at once: the app draws nothing until it comes back); nothing to wait for when no
+// app runs (the record's change is all there is). A Failure after kShownWithin names `what` it
+// waited for; one with the app's message when it answers an error.
+void tellUntilShown(const Device& device, const sim::command::Command& request,
+                    const std::string& what);
 
 // Throws Failure "Unable to lookup in current state: Shutdown" unless the device is booted.
 void requireBooted(const Device& device);
