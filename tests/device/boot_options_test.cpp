@@ -228,14 +228,26 @@ TEST(BootOptions, RunBootsScreenshotsAndShutsDown) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(s.iossim({"status"}).err, IossimSession::kNoneBooted);
 
-  // Without --screenshot: the build's screen.png, where `make run` keeps it, and its path said.
-  r = s.iossim({"run", IossimSession::probeBundle()});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  const std::string buildScreen =
+  // Without --screenshot: screen.png at its place beside iossim, where `make run` keeps it, and
+  // its path said. A copy of iossim in the scratch folder runs, so that the build's own
+  // screen.png, the user's, is left as it was.
+  const fs::path buildScreen =
       (fs::path(IossimSession::iossimPath()).parent_path() / "../../screen.png").lexically_normal();
-  EXPECT_EQ(r.out, "screen: " + buildScreen + "\n");
-  EXPECT_EQ(readPng(buildScreen).width, 1170);  // the iPhone 14's
+  std::error_code ec;
+  const auto buildScreenBefore = fs::last_write_time(buildScreen, ec);
+  const fs::path copy = fs::path(s.work()) / "build/tools/iossim/iossim";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(IossimSession::iossimPath(), copy);
+  r = test_support::runProgram({copy.string(), "run", IossimSession::probeBundle()},
+                               {"IOSSIM_HOME=" + s.home()}, std::chrono::seconds(90));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string ownScreen = (fs::path(s.work()) / "build/screen.png").string();
+  EXPECT_EQ(r.out, "screen: " + ownScreen + "\n");
+  EXPECT_EQ(readPng(ownScreen).width, 1170);  // the iPhone 14's
   EXPECT_EQ(s.iossim({"status"}).err, IossimSession::kNoneBooted);
+  std::error_code after;
+  EXPECT_EQ(fs::last_write_time(buildScreen, after), buildScreenBefore);
+  EXPECT_EQ(after, ec);
 
   // A screenshot that cannot be written still ends the device.
   r = s.iossim(

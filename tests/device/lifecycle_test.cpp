@@ -80,6 +80,27 @@ TEST(Lifecycle, LaunchHomeAndBackInTheOrderIosGivesThem) {
   EXPECT_EQ(s.status()["state"], "active");
 }
 
+// launch returns once the screen shows the app: after the first frame of an app that was busy
+// launching when iossim connected (its request waits in the socket meanwhile), and after a
+// frame of what changed while it was in the background, with no wait of the caller's own.
+TEST(Lifecycle, LaunchReturnsOnceTheScreenShowsTheApp) {
+  IossimSession s;
+  s.installProbe();
+  Result launched = s.iossim({"launch", s.udid(), IossimSession::kProbeId},
+                             {"IOSSIM_CHILD_PROBE_LAUNCH_MS=1500"});
+  ASSERT_EQ(launched.exitCode, 0) << launched.err;
+  EXPECT_GE(frames(s), 1);
+  EXPECT_EQ(s.screenshot().at(0, 0), (Rgba{255, 255, 255, 255}));
+
+  ASSERT_EQ(s.iossim({"home"}).exitCode, 0);
+  ASSERT_EQ(s.iossim({"ui", s.udid(), "appearance", "dark"}).exitCode, 0);
+  const long inBackground = frames(s);
+  Result back = s.iossim({"launch", s.udid(), IossimSession::kProbeId});
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  EXPECT_GT(frames(s), inBackground);
+  EXPECT_EQ(s.screenshot().at(0, 0), (Rgba{0, 0, 0, 255}));
+}
+
 TEST(Lifecycle, TerminateEndsTheAppAndLaunchStartsItAgainAsTheDeviceIsNow) {
   IossimSession s;
   s.bootProbe();

@@ -8,14 +8,18 @@
 //   PROBE_EXIT_STATUS=N     exit with N instead of launching
 //   PROBE_RAISE=N           raise signal N instead of launching
 //   PROBE_GL_IN_BACKGROUND=1  clear the screen from didEnterBackground, as an app must not
+//   PROBE_LAUNCH_MS=N       take N ms in didFinishLaunching, before its window, as a slow launch
+//                           does: the device serves no request meanwhile
 #include <GLES2/gl2.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ios/platform.h"
@@ -158,6 +162,8 @@ class ProbeDelegate : public ios::ApplicationDelegate {
       std::signal(std::atoi(sig), SIG_DFL);
       std::raise(std::atoi(sig));
     }
+    if (const char* ms = std::getenv("PROBE_LAUNCH_MS"))
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(ms)));
     for (char** e = environ; *e; ++e) {
       std::string entry = *e;
       for (char& c : entry)

@@ -152,6 +152,57 @@ TEST(Device, AWaitIsAnsweredOnceAFrameShowsWhatWasDone) {
   EXPECT_EQ((*pending.answer)->line, R"(ok {"appearance":"dark"})");
 }
 
+// Asked to wait, a request to come to the foreground (iossim's launch: of a new app, or of one
+// that runs) is answered once the screen shows the app as it now is: its first frame, a frame
+// of what changed while it was away, at once when the last frame shows that already.
+TEST(Device, ForegroundIsAnsweredOnceTheScreenShowsTheAppAsItNowIs) {
+  struct Case {
+    std::vector<std::string> before;
+    std::optional<std::chrono::nanoseconds> notBefore;  // none: answered at once
+  };
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{"resign"}, std::nullopt},
+      {{"home"}, std::nullopt},
+      {{"resign", "home"}, std::nullopt},
+      {{"home", "appearance dark"}, 0ns},
+      {{"home", "rotate landscape-left"}, 280ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.before));
+    DeviceHarness device;
+    for (const std::string& line : c.before) ASSERT_EQ(device.send(line).line.substr(0, 2), "ok");
+    const std::uint64_t framesBefore = device.status()["frames"];
+    DeviceHarness::Pending pending = device.start("foreground wait");
+    if (c.notBefore) {
+      EXPECT_FALSE(pending.answer->has_value());
+      device.advance(*c.notBefore);
+      EXPECT_FALSE(pending.answer->has_value());
+      for (int i = 0; i < 60 && !pending.answer->has_value(); ++i) device.advance(1ms);
+      EXPECT_GT(device.status()["frames"].get<std::uint64_t>(), framesBefore);
+    }
+    ASSERT_TRUE(pending.answer->has_value());
+    EXPECT_EQ((*pending.answer)->line, "ok");
+    EXPECT_EQ(device.status()["state"], "active");
+  }
+
+  // A new app's: once its first frame is presented.
+  DeviceHarness device(DeviceConfig{}, {.launch = false});
+  device.launch();
+  DeviceHarness::Pending pending = device.start("foreground wait");
+  EXPECT_FALSE(pending.answer->has_value());
+  device.runPending();
+  ASSERT_TRUE(pending.answer->has_value());
+  EXPECT_EQ((*pending.answer)->line, "ok");
+  EXPECT_EQ(device.status()["frames"], 1);
+  // Not asked to wait, it comes back at once.
+  EXPECT_EQ(device.send("home").line, "ok");
+  EXPECT_EQ(device.send("appearance dark").line, R"(ok {"appearance":"dark"})");
+  pending = device.start("foreground");
+  ASSERT_TRUE(pending.answer->has_value());
+  EXPECT_EQ((*pending.answer)->line, "ok");
+}
+
 TEST(Device, TheTraceNamesEachCallbackAndEachTouch) {
   DeviceConfig config;
   config.trace = true;

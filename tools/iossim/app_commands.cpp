@@ -30,8 +30,8 @@ constexpr const char* kPasteboardFile = "contents";
 constexpr std::size_t kMaxPasteboardBytes = 16 << 20;
 
 // The device `word` names, which must be booted.
-Device bootedDevice(const std::string& word) {
-  Device device = DeviceSet::open().find(word);
+DeviceEntry bootedDevice(const std::string& word) {
+  DeviceEntry device = DeviceSet::open().find(word);
   requireBooted(device);
   return device;
 }
@@ -68,7 +68,7 @@ const std::string& bundleIdArgument(const std::string& word) {
   return word;
 }
 
-std::string noSuchApp(const Device& device, const std::string& bundleId) {
+std::string noSuchApp(const DeviceEntry& device, const std::string& bundleId) {
   return "no app with the bundle identifier " + bundleId + " is installed on " + device.label();
 }
 
@@ -104,7 +104,7 @@ nlohmann::json userAppInfo(const InstalledApp& installed) {
 
 // The installed copy's own Info.plist must name the folder it was installed under; anything
 // else is a bundle changed behind iossim's back.
-InstalledApp checkedApp(const Device& device, const std::string& bundleId) {
+InstalledApp checkedApp(const DeviceEntry& device, const std::string& bundleId) {
   std::optional<InstalledApp> installed = findInstalledApp(device, bundleId);
   if (!installed) throw Failure(noSuchApp(device, bundleId));
   const AppBundle app = readAppBundle(installed->bundle);
@@ -117,7 +117,7 @@ InstalledApp checkedApp(const Device& device, const std::string& bundleId) {
 // An app that runs is ended before its bundle is replaced or removed, as iOS ends an app it
 // updates or deletes. terminateApp takes the device's lock, so this comes before the caller
 // takes it; checkNotRunning, under the lock, refuses an app launched again meanwhile.
-void endIfRunning(Device& device, const std::string& bundleId) {
+void endIfRunning(DeviceEntry& device, const std::string& bundleId) {
   std::optional<AppRecord> running = runningApp(device);
   if (!running || running->bundleId != bundleId) return;
   try {
@@ -127,7 +127,7 @@ void endIfRunning(Device& device, const std::string& bundleId) {
   }
 }
 
-void checkNotRunning(const Device& device, const std::string& bundleId) {
+void checkNotRunning(const DeviceEntry& device, const std::string& bundleId) {
   std::optional<AppRecord> running = runningApp(device);
   if (running && running->bundleId == bundleId)
     throw Failure(bundleId + " was launched again on " + device.label() + " meanwhile");
@@ -177,7 +177,7 @@ std::vector<std::string> privacyServices(const std::string& word) {
 }
 
 // Changes the record of a booted device under its lock.
-void changeSettings(Device& device, const std::function<void(nlohmann::json&)>& change) {
+void changeSettings(DeviceEntry& device, const std::function<void(nlohmann::json&)>& change) {
   DeviceLock lock = device.lock();
   DeviceRecord record = device.reread();
   requireBooted(device);
@@ -200,7 +200,7 @@ std::optional<double> coordinate(const std::string& text, double limit) {
 
 int install(const std::vector<std::string>& args) {
   expectArgs("install", args, 2, 2);
-  Device device = bootedDevice(args[0]);
+  DeviceEntry device = bootedDevice(args[0]);
   const std::string& path = args[1];
   const std::string appName = bundleFolderName(path);
   const Folder source = Folder::openPath(path, false);
@@ -220,7 +220,7 @@ int install(const std::vector<std::string>& args) {
 
 int uninstall(const std::vector<std::string>& args) {
   expectArgs("uninstall", args, 2, 2);
-  Device device = bootedDevice(args[0]);
+  DeviceEntry device = bootedDevice(args[0]);
   const std::string& bundleId = bundleIdArgument(args[1]);
   if (bundleId == kSpringBoard) throw Failure(bundleId + " is a system app: it stays installed");
 
@@ -242,7 +242,7 @@ int uninstall(const std::vector<std::string>& args) {
 
 int listApps(const std::vector<std::string>& args) {
   expectArgs("listapps", args, 1, 1);
-  const Device device = bootedDevice(args[0]);
+  const DeviceEntry device = bootedDevice(args[0]);
   nlohmann::json apps = nlohmann::json::object();
   apps[std::string(kSpringBoard)] = springBoardInfo();
   if (std::optional<Folder> bundles = bundlesFolder(device)) {
@@ -258,7 +258,7 @@ int listApps(const std::vector<std::string>& args) {
 
 int appInfo(const std::vector<std::string>& args) {
   expectArgs("appinfo", args, 2, 2);
-  const Device device = bootedDevice(args[0]);
+  const DeviceEntry device = bootedDevice(args[0]);
   const std::string& bundleId = bundleIdArgument(args[1]);
   printJson(bundleId == kSpringBoard ? springBoardInfo()
                                      : userAppInfo(checkedApp(device, bundleId)));
@@ -267,7 +267,7 @@ int appInfo(const std::vector<std::string>& args) {
 
 int getAppContainer(const std::vector<std::string>& args) {
   expectArgs("get_app_container", args, 2, 3);
-  const Device device = bootedDevice(args[0]);
+  const DeviceEntry device = bootedDevice(args[0]);
   const std::string& bundleId = bundleIdArgument(args[1]);
   const std::string kind = args.size() == 3 ? args[2] : "app";
   if (bundleId == kSpringBoard)
@@ -288,7 +288,7 @@ int getAppContainer(const std::vector<std::string>& args) {
 
 int pbcopy(const std::vector<std::string>& args) {
   expectArgs("pbcopy", args, 1, 1);
-  Device device = bootedDevice(args[0]);
+  DeviceEntry device = bootedDevice(args[0]);
   std::string contents;
   char buffer[65536];
   for (;;) {
@@ -310,7 +310,7 @@ int pbcopy(const std::vector<std::string>& args) {
 
 int pbpaste(const std::vector<std::string>& args) {
   expectArgs("pbpaste", args, 1, 1);
-  const Device device = bootedDevice(args[0]);
+  const DeviceEntry device = bootedDevice(args[0]);
   std::optional<Folder> folder = folderWithin(device.dataFolder(), kPasteboardFolder, false);
   const std::optional<std::string> contents =
       folder ? folder->findFile(kPasteboardFile, kMaxPasteboardBytes) : std::nullopt;
@@ -320,7 +320,7 @@ int pbpaste(const std::vector<std::string>& args) {
 
 int location(const std::vector<std::string>& args) {
   expectArgs("location", args, 2, 3);
-  Device device = bootedDevice(args[0]);
+  DeviceEntry device = bootedDevice(args[0]);
   const std::string& action = args[1];
   if (action == "clear") {
     expectArgs("location", args, 2, 2);
@@ -350,7 +350,7 @@ int location(const std::vector<std::string>& args) {
 
 int privacy(const std::vector<std::string>& args) {
   expectArgs("privacy", args, 3, 4);
-  Device device = bootedDevice(args[0]);
+  DeviceEntry device = bootedDevice(args[0]);
   const std::string& action = args[1];
   if (action != "grant" && action != "revoke" && action != "reset")
     throw UsageError("privacy", "the action is grant, revoke or reset, not \"" + action + "\"");
@@ -382,7 +382,7 @@ int privacy(const std::vector<std::string>& args) {
 
 int addMedia(const std::vector<std::string>& args) {
   if (args.size() < 2) throw UsageError("addmedia", "missing arguments");
-  Device device = bootedDevice(args[0]);
+  DeviceEntry device = bootedDevice(args[0]);
   DeviceLock lock = device.lock();
   device.reread();
   requireBooted(device);
@@ -436,10 +436,10 @@ bool isUiSetting(const std::string& setting) {
   return setting == "content_size" || setting == "increase_contrast";
 }
 
-int uiSetting(const Device& found, const std::string& setting,
+int uiSetting(const DeviceEntry& found, const std::string& setting,
               const std::vector<std::string>& values) {
   if (values.size() > 1) throw UsageError("ui", "unexpected argument \"" + values[1] + "\"");
-  Device device = found;
+  DeviceEntry device = found;
   requireBooted(device);
   const bool contentSize = setting == "content_size";
   const std::string fallback = contentSize ? kDefaultContentSize : "disabled";

@@ -37,7 +37,7 @@ int addMedia(const std::vector<std::string>& args);
 // the value in force without one, else sets it. Returns the exit status; throws UsageError
 // ("ui") for a value it does not know.
 bool isUiSetting(const std::string& setting);
-int uiSetting(const Device& device, const std::string& setting,
+int uiSetting(const DeviceEntry& device, const std::string& setting,
               const std::vector<std::string>& values);
 
 }  // namespace iossim::apps

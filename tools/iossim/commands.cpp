@@ -45,8 +45,8 @@ struct OnDevice {
   std::vector<std::string> args;
 
   // The device, booted.
-  Device device() const {
-    Device d = set.find(word);
+  DeviceEntry device() const {
+    DeviceEntry d = set.find(word);
     requireBooted(d);
     return d;
   }
@@ -60,13 +60,13 @@ OnDevice onDevice(std::vector<std::string> args, size_t maxOthers,
   return {std::move(set), std::move(word), std::move(args)};
 }
 
-std::string noApp(const Device& d) {
+std::string noApp(const DeviceEntry& d) {
   return "no app is running on " + d.label() + "; it is at its home screen (`iossim launch` "
          "starts one)";
 }
 
 // The app's reply; a Failure when no app runs there (home screen).
-reply::Reply askRunning(const Device& d, const command::Command& request,
+reply::Reply askRunning(const DeviceEntry& d, const command::Command& request,
                         std::chrono::milliseconds timeout = 5s) {
   auto answer = askApp(d, request, timeout);
   if (!answer) throw Failure(noApp(d));
@@ -74,7 +74,7 @@ reply::Reply askRunning(const Device& d, const command::Command& request,
 }
 
 // What the screen shows at home: black, in native pixels, as the device is held.
-sim::ScreenFrame homeFrame(const Device& d) {
+sim::ScreenFrame homeFrame(const DeviceEntry& d) {
   const DeviceRecord& r = d.record();
   const sim::DeviceOrientation o = r.orientation;
   const int w = static_cast<int>(std::round(r.deviceType.widthPt * r.deviceType.scale));
@@ -87,7 +87,7 @@ sim::ScreenFrame homeFrame(const Device& d) {
   return frame;
 }
 
-void saveScreenshot(const Device& d, const std::string& file, bool systemBars = false) {
+void saveScreenshot(const DeviceEntry& d, const std::string& file, bool systemBars = false) {
   sim::ScreenFrame frame;
   try {
     frame = sim::ControlClient(socketAddress(d)).screenshot({systemBars});
@@ -99,35 +99,12 @@ void saveScreenshot(const Device& d, const std::string& file, bool systemBars = 
   writePng(file, frame);
 }
 
-// How long rotate and ui appearance wait for the screen to show what they did: the 0.3 s
-// transition and a frame or two, with room for a loaded machine.
-constexpr auto kShownWithin = 5s;
-
-// Tells the running app `request`, which asks it to reply once the screen shows what it did
-// (in the background at once: it draws nothing until it comes back); nothing to wait for when
-// no app runs (the record's change is all there is). A Failure after kShownWithin names `what`
-// it waited for.
-void tellUntilShown(const Device& d, const command::Command& request, const std::string& what) {
-  reply::Reply answer;
-  try {
-    answer = sim::ControlClient(socketAddress(d)).request(request, kShownWithin);
-  } catch (const sim::ControlUnreachable&) {
-    return;
-  } catch (const sim::ControlTimeout&) {
-    throw Failure("the app on " + d.label() + " did not show " + what + " within " +
-                  std::to_string(kShownWithin.count()) + " s");
-  } catch (const sim::ControlFailure& e) {
-    throw Failure("the app on " + d.label() + " does not answer: " + e.what());
-  }
-  if (const auto* error = std::get_if<reply::Error>(&answer)) throw Failure(error->message);
-}
-
 // home, resign, activate: one word to the app.
 int forward(const std::string& name, const command::Command& request,
             const std::vector<std::string>& words) {
   OnDevice on = onDevice(words, 0);
   expectArgs(name, on.args, 0);
-  const Device d = on.device();
+  const DeviceEntry d = on.device();
   if (!askApp(d, request) && name != "home") throw Failure(noApp(d));
   return 0;  // home at the home screen: nothing to do
 }
@@ -151,9 +128,9 @@ std::string defaultApp() {
 }
 
 // The first Shutdown device of `type` in the set; one made when there is none.
-Device firstShutdownOf(const sim::DeviceType& type) {
+DeviceEntry firstShutdownOf(const sim::DeviceType& type) {
   DeviceSet set = DeviceSet::open();
-  for (Device& d : set.devices())
+  for (DeviceEntry& d : set.devices())
     if (!d.damaged() && !d.record().booted() && d.record().deviceType == type) return std::move(d);
   return set.create(type.name, type);
 }
@@ -168,7 +145,7 @@ int boot(const std::vector<std::string>& words) {
   dropEndOfOptions(args);
   if (args.empty()) throw UsageError("boot", "missing DEVICE");
   expectArgs("boot", args, 1);
-  Device d = DeviceSet::open().find(args[0]);
+  DeviceEntry d = DeviceSet::open().find(args[0]);
   bootDevice(d, options);
   return 0;
 }
@@ -178,10 +155,10 @@ int shutdown(const std::vector<std::string>& args) {
   expectArgs("shutdown", args, 1);
   DeviceSet set = DeviceSet::open();
   if (args[0] == "all") {
-    for (Device& d : set.booted()) shutdownDevice(d);
+    for (DeviceEntry& d : set.booted()) shutdownDevice(d);
     return 0;
   }
-  Device d = set.find(args[0]);
+  DeviceEntry d = set.find(args[0]);
   shutdownDevice(d);
   return 0;
 }
@@ -201,7 +178,7 @@ int bootstatus(const std::vector<std::string>& words) {
   }
   if (args.empty()) throw UsageError("bootstatus", "missing DEVICE");
   expectArgs("bootstatus", args, 1);
-  Device d = DeviceSet::open().find(args[0]);
+  DeviceEntry d = DeviceSet::open().find(args[0]);
   std::printf("Monitoring boot status for %s.\n", d.label().c_str());
   std::fflush(stdout);
   if (d.reread().booted()) {
@@ -241,7 +218,7 @@ int launch(const std::vector<std::string>& words) {
   if (args.size() < 2) throw UsageError("launch", "missing arguments: DEVICE BUNDLE");
   const std::string bundleId = args[1];
   o.arguments.assign(args.begin() + 2, args.end());
-  Device d = DeviceSet::open().find(args[0]);
+  DeviceEntry d = DeviceSet::open().find(args[0]);
   // An attached console is a new process's.
   if (o.console) o.terminateRunning = true;
   const int pid = launchApp(d, bundleId, o);
@@ -253,7 +230,7 @@ int launch(const std::vector<std::string>& words) {
 int terminate(const std::vector<std::string>& args) {
   if (args.size() < 2) throw UsageError("terminate", "missing arguments: DEVICE BUNDLE");
   expectArgs("terminate", args, 2);
-  Device d = DeviceSet::open().find(args[0]);
+  DeviceEntry d = DeviceSet::open().find(args[0]);
   terminateApp(d, args[1]);
   return 0;
 }
@@ -261,7 +238,7 @@ int terminate(const std::vector<std::string>& args) {
 int getenv(const std::vector<std::string>& args) {
   if (args.size() < 2) throw UsageError("getenv", "missing arguments: DEVICE NAME");
   expectArgs("getenv", args, 2);
-  Device d = DeviceSet::open().find(args[0]);
+  DeviceEntry d = DeviceSet::open().find(args[0]);
   requireBooted(d);
   const std::string prefix = args[1] + "=";
   for (const std::string& entry : environmentWith(deviceEnvironment(d))) {
@@ -281,7 +258,7 @@ int spawn(const std::vector<std::string>& words) {
   // -s, --standalone, -w, --wait-for-debugger, -a, --arch: all the same here.
   takeLeadingOptions(kSpawnOptions, args);
   if (args.size() < 2) throw UsageError("spawn", "missing arguments: DEVICE PATH");
-  Device d = DeviceSet::open().find(args[0]);
+  DeviceEntry d = DeviceSet::open().find(args[0]);
   requireBooted(d);
   const std::vector<std::string> env = environmentWith(deviceEnvironment(d));
   std::vector<char*> argv, envp;
@@ -329,7 +306,7 @@ int run(const std::vector<std::string>& words) {
   const sim::DeviceType type = simctl::resolveDeviceType(typeWord.value_or("iPhone 14"));
   const std::string bundleId = readAppBundle(Folder::openPath(app, false)).bundleId;
 
-  Device d = firstShutdownOf(type);
+  DeviceEntry d = firstShutdownOf(type);
   bootDevice(d, options);
   const bool pngOnStdout = shot == "-";
   try {
@@ -375,12 +352,12 @@ int ui(const std::vector<std::string>& words) {
   if (on.args.empty()) throw UsageError("ui", "missing arguments");
   const std::string setting = on.args[0];
   if (apps::isUiSetting(setting)) {
-    const Device d = on.device();
+    const DeviceEntry d = on.device();
     return apps::uiSetting(d, setting, {on.args.begin() + 1, on.args.end()});
   }
   if (setting != "appearance") throw UsageError("ui", "unknown ui setting \"" + setting + "\"");
   if (on.args.size() == 1) {
-    const Device d = on.device();
+    const DeviceEntry d = on.device();
     if (auto answer = askApp(d, command::GetAppearance{})) {
       std::printf("%s\n", std::string(sim::wordOf(std::get<reply::Appearance>(*answer).value)).c_str());
     } else {
@@ -392,7 +369,7 @@ int ui(const std::vector<std::string>& words) {
   const std::string mode = on.args[1];
   if (!isAppearance(mode))
     throw UsageError("ui", "the appearance is dark or light, not \"" + mode + "\"");
-  Device d = on.device();
+  DeviceEntry d = on.device();
   // Kept for every app launched later, then told to the one running now.
   const sim::Appearance appearance = *sim::fromWord<sim::Appearance>(mode);
   d.update([&](DeviceRecord& r) { r.appearance = appearance; });
@@ -415,7 +392,7 @@ int rotate(const std::vector<std::string>& words) {
     throw UsageError("rotate",
                      "the orientation is portrait, landscape-left or landscape-right, not \"" +
                          orientation + "\"");
-  Device d = on.device();
+  DeviceEntry d = on.device();
   const sim::DeviceOrientation to = *sim::fromWord<sim::DeviceOrientation>(orientation);
   d.update([&](DeviceRecord& r) { r.orientation = to; });
   if (!wait) {
@@ -494,7 +471,7 @@ int io(const std::vector<std::string>& words) {
 int status(const std::vector<std::string>& words) {
   OnDevice on = onDevice(words, 0);
   expectArgs("status", on.args, 0);
-  const Device d = on.device();
+  const DeviceEntry d = on.device();
   if (auto answer = askApp(d, command::Status{})) {
     std::printf("%s\n", sim::encode(std::get<sim::DeviceStatus>(*answer)).c_str());
     return 0;

@@ -42,10 +42,10 @@ constexpr std::size_t kMaxAppRecord = 64 * 1024;
 
 // ---- app.json ----
 
-std::optional<AppRecord> readAppRecord(const Device& device) {
+std::optional<AppRecord> readAppRecord(const DeviceEntry& device) {
   std::optional<std::string> text;
   try {
-    text = device.folder().findFile(Device::kApp, kMaxAppRecord);
+    text = device.folder().findFile(DeviceEntry::kApp, kMaxAppRecord);
   } catch (const Failure&) {
     return std::nullopt;  // not a file iossim wrote: it names no process to trust
   }
@@ -66,12 +66,12 @@ std::optional<AppRecord> readAppRecord(const Device& device) {
   }
 }
 
-void writeAppRecord(const Device& device, const AppRecord& r) {
+void writeAppRecord(const DeviceEntry& device, const AppRecord& r) {
   const nlohmann::json j = {{"bundle_id", r.bundleId},   {"pid", r.pid},
                             {"start_ticks", r.startTicks}, {"executable", r.executable},
                             {"launch_id", r.launchId},   {"stdout", r.stdoutPath},
                             {"stderr", r.stderrPath}};
-  device.folder().writeFile(Device::kApp, j.dump(2) + "\n");
+  device.folder().writeFile(DeviceEntry::kApp, j.dump(2) + "\n");
 }
 
 bool sameExecutable(int pid, const std::string& executable) {
@@ -100,7 +100,7 @@ bool isLaunch(const AppRecord& r, const std::string& udid) {
 
 // The recorded process is the app iossim started: a pid above 1, the start time recorded, the
 // executable recorded, and the environment of this device and launch.
-bool isProven(const Device& device, const AppRecord& r) {
+bool isProven(const DeviceEntry& device, const AppRecord& r) {
   if (r.pid <= 1 || !isRunning(r.pid, r.startTicks)) return false;
   // Between its record and its exec the process still runs iossim: a moment, waited out.
   for (auto until = Clock::now() + 200ms;; std::this_thread::sleep_for(1ms)) {
@@ -112,7 +112,7 @@ bool isProven(const Device& device, const AppRecord& r) {
 // ---- device.sock ----
 
 // The address of the device's socket: short whatever the set's path (socketAddress).
-sockaddr_un addressOf(const Device& device) {
+sockaddr_un addressOf(const DeviceEntry& device) {
   const std::string path = socketAddress(device);
   const std::optional<sockaddr_un> a = sim::unixAddress(path);
   if (!a) throw Failure(sim::tooLongPath(path));
@@ -120,7 +120,7 @@ sockaddr_un addressOf(const Device& device) {
 }
 
 // Whether a process holds the socket listening: it accepts (or queues) a connection.
-bool socketAnswers(const Device& device) {
+bool socketAnswers(const DeviceEntry& device) {
   UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd) return false;
   const sockaddr_un a = addressOf(device);
@@ -130,18 +130,18 @@ bool socketAnswers(const Device& device) {
 
 // Under the device's lock: forgets an app that has gone, and a socket nobody holds. Returns
 // whether something answers on the socket still.
-bool clearStale(const Device& device) {
-  if (device.folder().kindOf(Device::kApp) && !runningApp(device))
-    device.folder().removeTree(Device::kApp);
-  if (!device.folder().kindOf(Device::kSocket)) return false;
+bool clearStale(const DeviceEntry& device) {
+  if (device.folder().kindOf(DeviceEntry::kApp) && !runningApp(device))
+    device.folder().removeTree(DeviceEntry::kApp);
+  if (!device.folder().kindOf(DeviceEntry::kSocket)) return false;
   if (socketAnswers(device)) return true;
-  device.folder().removeTree(Device::kSocket);
+  device.folder().removeTree(DeviceEntry::kSocket);
   return false;
 }
 
 // Bound and listening before the app exists, so the socket answers from then on for as long as
 // the app (or, until it hands it over, iossim) holds it.
-UniqueFd listenOn(const Device& device) {
+UniqueFd listenOn(const DeviceEntry& device) {
   UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd) throw Failure(std::string("cannot make a control socket: ") + std::strerror(errno));
   const sockaddr_un a = addressOf(device);
@@ -157,14 +157,14 @@ UniqueFd listenOn(const Device& device) {
 
 // An app's main thread is reaped before the last of its threads lets the socket go: waits (a
 // little) for that, so that no command connects to an app on its way out.
-void awaitSocketClosed(const Device& device) {
+void awaitSocketClosed(const DeviceEntry& device) {
   for (auto until = Clock::now() + 2s; socketAnswers(device) && Clock::now() < until;)
     std::this_thread::sleep_for(1ms);
 }
 
 // Asks the app without a record to end, through its socket, and waits until the socket
 // refuses: no process is signalled that iossim cannot prove is its own.
-void endUnrecordedApp(const Device& device) {
+void endUnrecordedApp(const DeviceEntry& device) {
   try {
     sim::ControlClient(socketAddress(device)).request(sim::command::Terminate{}, 2s);
   } catch (const std::exception&) {
@@ -177,7 +177,7 @@ void endUnrecordedApp(const Device& device) {
 }
 
 // Ends the app `r` (proven) and forgets it, under the device's lock.
-void endApp(Device& device, const AppRecord& r) {
+void endApp(DeviceEntry& device, const AppRecord& r) {
   // Its appearance and orientation, changed in its window, stay the device's.
   try {
     if (auto s = askApp(device, sim::command::Status{}, 1s)) {
@@ -196,20 +196,16 @@ void endApp(Device& device, const AppRecord& r) {
   }
   stopApp(r.pid, r.startTicks);
   awaitSocketClosed(device);
-  device.folder().removeTree(Device::kApp);
+  device.folder().removeTree(DeviceEntry::kApp);
   clearStale(device);
 }
 
 // ---- launching ----
 
 // A launch of the app that runs: back to the foreground (from the background, or active again
-// from inactive); nothing to do when it is active.
-void bringToForeground(const Device& device) {
-  const auto status = askApp(device, sim::command::Status{});
-  const auto* s = status ? std::get_if<sim::DeviceStatus>(&*status) : nullptr;
-  if (!s) return;
-  if (s->state == sim::AppState::Background) askApp(device, sim::command::Launch{});
-  if (s->state == sim::AppState::Inactive) askApp(device, sim::command::Activate{});
+// from inactive), answered once the screen shows it; nothing to do when it is active.
+void bringToForeground(const DeviceEntry& device) {
+  tellUntilShown(device, sim::command::Foreground{true}, "the app in the foreground");
 }
 
 std::string lastLineOf(const std::string& path) {
@@ -239,29 +235,38 @@ long long monotonicNs() {
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-void waitForFirstFrame(const Device& device, const AppRecord& r, Clock::time_point deadline) {
-  const sim::ControlClient app(socketAddress(device));
-  for (;;) {
+// A launch whose request ended without a reply (`failure`): the app has gone, most likely. Its
+// descriptors are closed a moment before it can be reaped.
+[[noreturn]] void failedBeforeFirstFrame(const AppRecord& r, const std::string& failure) {
+  for (auto until = Clock::now() + 2s; Clock::now() < until; std::this_thread::sleep_for(1ms)) {
     if (auto ended = reapIfEnded(r.pid))
       throw Failure("the app " + r.bundleId + " " + *ended + " before its first frame" +
                     withLastErrorLine(r));
-    try {
-      const sim::reply::Reply status = app.request(sim::command::Status{}, 2s);
-      if (const auto* s = std::get_if<sim::DeviceStatus>(&status); s && s->frames >= 1) return;
-    } catch (const std::exception&) {
-      // Busy launching: ask again.
-    }
-    if (Clock::now() >= deadline)
-      throw Failure("the app " + r.bundleId + " presented no frame within 30 s and was stopped" +
-                    withLastErrorLine(r));
-    // A request waits while the device is busy launching, so asking often costs it little; the
-    // first frame is seen within a few ms of its present.
-    std::this_thread::sleep_for(2ms);
   }
+  throw Failure("the app " + r.bundleId + " does not answer: " + failure + withLastErrorLine(r));
+}
+
+// The socket listens from before the app runs: the request waits there while the app is busy
+// launching, and the app answers it once its first frame is presented. An app that ends first
+// closes the socket, which ends the request without a reply.
+void waitForFirstFrame(const DeviceEntry& device, const AppRecord& r, Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  sim::reply::Reply answer;
+  try {
+    answer = sim::ControlClient(socketAddress(device))
+                 .request(sim::command::Foreground{true}, std::max(left, 1ms));
+  } catch (const sim::ControlTimeout&) {
+    throw Failure("the app " + r.bundleId + " presented no frame within 30 s and was stopped" +
+                  withLastErrorLine(r));
+  } catch (const std::exception& e) {
+    failedBeforeFirstFrame(r, e.what());
+  }
+  if (const auto* error = std::get_if<sim::reply::Error>(&answer))
+    throw Failure("the app " + r.bundleId + " did not come to the foreground: " + error->message);
 }
 
 // The console of a launch: iossim's own, the files named, or the device's logs/.
-Console openConsole(const Device& device, const std::string& bundleId, const LaunchOptions& o,
+Console openConsole(const DeviceEntry& device, const std::string& bundleId, const LaunchOptions& o,
                     AppRecord& r, Clock::time_point deadline) {
   if (o.console) {
     const int out = fcntl(o.consoleOut, F_DUPFD_CLOEXEC, 0);
@@ -298,7 +303,7 @@ Console openConsole(const Device& device, const std::string& bundleId, const Lau
 }
 
 // The app as installed; a Failure when it is not.
-InstalledApp installedApp(const Device& device, const std::string& bundleId) {
+InstalledApp installedApp(const DeviceEntry& device, const std::string& bundleId) {
   auto installed = findInstalledApp(device, bundleId);
   if (!installed)
     throw Failure("the app " + bundleId + " is not installed on " + device.label() +
@@ -319,8 +324,8 @@ std::string executableOf(const InstalledApp& installed) {
 // What the app `r` starts with: its arguments, the device's environment and this launch's
 // settings (its container, the handed socket, the time of its spawn, its launch id), and the
 // listening socket `listening`.
-AppLaunch appLaunch(const Device& device, const InstalledApp& installed, const LaunchOptions& o,
-                    const AppRecord& r, int listening) {
+AppLaunch appLaunch(const DeviceEntry& device, const InstalledApp& installed,
+                    const LaunchOptions& o, const AppRecord& r, int listening) {
   sim::DeviceConfig config;  // the per-launch settings, over the device's
   config.type = device.record().deviceType;
   config.container = installed.dataContainer;
@@ -344,7 +349,7 @@ AppLaunch appLaunch(const Device& device, const InstalledApp& installed, const L
 // Under the device's lock: ends the app that runs there (or one that answers unrecorded), and
 // starts the app `r`, recorded before it runs (its pid and start time into `r`). Returns the pid
 // of the same app when another launch started it meanwhile (and not terminateRunning).
-std::optional<int> startInPlaceOfOthers(Device& device, const InstalledApp& installed,
+std::optional<int> startInPlaceOfOthers(DeviceEntry& device, const InstalledApp& installed,
                                         const LaunchOptions& o, const Console& console,
                                         AppRecord& r) {
   DeviceLock lock = device.lock();
@@ -368,7 +373,7 @@ std::optional<int> startInPlaceOfOthers(Device& device, const InstalledApp& inst
     });
   } catch (...) {
     try {
-      device.folder().removeTree(Device::kApp);
+      device.folder().removeTree(DeviceEntry::kApp);
       listening = UniqueFd();
       clearStale(device);
     } catch (const Failure&) {
@@ -381,13 +386,13 @@ std::optional<int> startInPlaceOfOthers(Device& device, const InstalledApp& inst
 
 // A launch that failed after its start: the app is told it will terminate (SIGTERM), killed
 // after the grace period, and forgotten.
-void abandonLaunch(Device& device, const AppRecord& r) {
+void abandonLaunch(DeviceEntry& device, const AppRecord& r) {
   try {
     stopApp(r.pid, r.startTicks);
     awaitSocketClosed(device);
     DeviceLock lock = device.lock();
     if (auto recorded = readAppRecord(device); recorded && recorded->pid == r.pid)
-      device.folder().removeTree(Device::kApp);
+      device.folder().removeTree(DeviceEntry::kApp);
     clearStale(device);
   } catch (const Failure&) {
     // Reported by the caller with the failure that ended the launch.
@@ -398,17 +403,18 @@ void abandonLaunch(Device& device, const AppRecord& r) {
 
 // ---- what runs ----
 
-std::optional<AppRecord> runningApp(const Device& device) {
+std::optional<AppRecord> runningApp(const DeviceEntry& device) {
   auto r = readAppRecord(device);
   if (!r || !isProven(device, *r)) return std::nullopt;
   return r;
 }
 
-std::string socketAddress(const Device& device) {
-  return "/proc/self/fd/" + std::to_string(device.folder().fd()) + "/" + Device::kSocket;
+std::string socketAddress(const DeviceEntry& device) {
+  return "/proc/self/fd/" + std::to_string(device.folder().fd()) + "/" + DeviceEntry::kSocket;
 }
 
-std::optional<sim::reply::Reply> askApp(const Device& device, const sim::command::Command& request,
+std::optional<sim::reply::Reply> askApp(const DeviceEntry& device,
+                                        const sim::command::Command& request,
                                         std::chrono::milliseconds timeout) {
   sim::reply::Reply answer;
   try {
@@ -424,13 +430,29 @@ std::optional<sim::reply::Reply> askApp(const Device& device, const sim::command
   return answer;
 }
 
-void requireBooted(const Device& device) {
+void tellUntilShown(const DeviceEntry& device, const sim::command::Command& request,
+                    const std::string& what) {
+  sim::reply::Reply answer;
+  try {
+    answer = sim::ControlClient(socketAddress(device)).request(request, kShownWithin);
+  } catch (const sim::ControlUnreachable&) {
+    return;
+  } catch (const sim::ControlTimeout&) {
+    throw Failure("the app on " + device.label() + " did not show " + what + " within " +
+                  std::to_string(kShownWithin.count()) + " s");
+  } catch (const sim::ControlFailure& e) {
+    throw Failure("the app on " + device.label() + " does not answer: " + e.what());
+  }
+  if (const auto* error = std::get_if<sim::reply::Error>(&answer)) throw Failure(error->message);
+}
+
+void requireBooted(const DeviceEntry& device) {
   if (!device.record().booted()) throw Failure("Unable to lookup in current state: Shutdown");
 }
 
 // ---- boot and shutdown ----
 
-void bootDevice(Device& device, const BootOptions& o) {
+void bootDevice(DeviceEntry& device, const BootOptions& o) {
   DeviceLock lock = device.lock();
   DeviceRecord record = device.reread();
   if (record.booted()) throw Failure("Unable to boot device in current state: Booted");
@@ -445,7 +467,7 @@ void bootDevice(Device& device, const BootOptions& o) {
   device.writeRecord(record);
 }
 
-void shutdownDevice(Device& device) {
+void shutdownDevice(DeviceEntry& device) {
   DeviceLock lock = device.lock();
   if (!device.reread().booted())
     throw Failure("Unable to shutdown device in current state: Shutdown");
@@ -462,7 +484,7 @@ void shutdownDevice(Device& device) {
 
 // ---- the environment ----
 
-std::vector<std::pair<std::string, std::string>> deviceEnvironment(const Device& device) {
+std::vector<std::pair<std::string, std::string>> deviceEnvironment(const DeviceEntry& device) {
   const DeviceRecord& r = device.record();
   sim::DeviceConfig config;
   config.type = r.deviceType;
@@ -499,7 +521,7 @@ std::vector<std::string> environmentWith(
 
 // ---- launch and terminate ----
 
-int launchApp(Device& device, const std::string& bundleId, const LaunchOptions& o) {
+int launchApp(DeviceEntry& device, const std::string& bundleId, const LaunchOptions& o) {
   const auto deadline = Clock::now() + kFirstFrameTimeout;
   requireBooted(device);
   const InstalledApp installed = installedApp(device, bundleId);
@@ -530,12 +552,12 @@ int launchApp(Device& device, const std::string& bundleId, const LaunchOptions& 
   return r.pid;
 }
 
-int followAttachedApp(Device& device, int pid) {
+int followAttachedApp(DeviceEntry& device, int pid) {
   const int status = waitPassingSignals(pid);
   try {
     DeviceLock lock = device.lock();
     if (auto recorded = readAppRecord(device); recorded && recorded->pid == pid)
-      device.folder().removeTree(Device::kApp);
+      device.folder().removeTree(DeviceEntry::kApp);
     clearStale(device);
   } catch (const Failure&) {
     // Cleared by the next command that finds it stale.
@@ -543,7 +565,7 @@ int followAttachedApp(Device& device, int pid) {
   return status;
 }
 
-void terminateApp(Device& device, const std::string& bundleId) {
+void terminateApp(DeviceEntry& device, const std::string& bundleId) {
   requireBooted(device);
   DeviceLock lock = device.lock();
   auto running = runningApp(device);

@@ -174,9 +174,10 @@ void sweepUnfinished(const Folder& folder) {
       folder.removeTree(e.name);
 }
 
-// ---- Device ----
+// ---- DeviceEntry ----
 
-Device::Device(Folder folder, std::string udid) : folder_(std::move(folder)), udid_(std::move(udid)) {
+DeviceEntry::DeviceEntry(Folder folder, std::string udid)
+    : folder_(std::move(folder)), udid_(std::move(udid)) {
   try {
     reread();
   } catch (const Failure&) {
@@ -184,12 +185,12 @@ Device::Device(Folder folder, std::string udid) : folder_(std::move(folder)), ud
   }
 }
 
-const DeviceRecord& Device::record() const {
+const DeviceRecord& DeviceEntry::record() const {
   if (!record_) throw Failure(damage_);
   return *record_;
 }
 
-const DeviceRecord& Device::reread() {
+const DeviceRecord& DeviceEntry::reread() {
   record_.reset();
   damage_.clear();
   try {
@@ -206,14 +207,14 @@ const DeviceRecord& Device::reread() {
   return *record_;
 }
 
-void Device::writeRecord(const DeviceRecord& record) {
+void DeviceEntry::writeRecord(const DeviceRecord& record) {
   folder_.writeFile(kRecord, toJson(record).dump(2) + "\n");
   record_ = record;
   damage_.clear();
 }
 
-const DeviceRecord& Device::update(const std::function<void(DeviceRecord&)>& change,
-                                   std::chrono::milliseconds wait) {
+const DeviceRecord& DeviceEntry::update(const std::function<void(DeviceRecord&)>& change,
+                                        std::chrono::milliseconds wait) {
   DeviceLock held = lock(wait);
   DeviceRecord r = reread();
   change(r);
@@ -221,7 +222,7 @@ const DeviceRecord& Device::update(const std::function<void(DeviceRecord&)>& cha
   return *record_;
 }
 
-DeviceLock Device::lock(std::chrono::milliseconds wait) const {
+DeviceLock DeviceEntry::lock(std::chrono::milliseconds wait) const {
   // Only its lock matters: never truncated or written.
   UniqueFd fd = folder_.openForWriting(kLock, true);
   const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -235,7 +236,7 @@ DeviceLock Device::lock(std::chrono::milliseconds wait) const {
   return DeviceLock(std::move(fd));
 }
 
-bool Device::lockedElsewhere() const {
+bool DeviceEntry::lockedElsewhere() const {
   try {
     UniqueFd fd = folder_.openForWriting(kLock, true);
     return flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -244,10 +245,10 @@ bool Device::lockedElsewhere() const {
   }
 }
 
-Folder Device::dataFolder() const { return folder_.openFolder(kData, true); }
-Folder Device::logsFolder() const { return folder_.openFolder(kLogs, true); }
+Folder DeviceEntry::dataFolder() const { return folder_.openFolder(kData, true); }
+Folder DeviceEntry::logsFolder() const { return folder_.openFolder(kLogs, true); }
 
-std::string Device::label() const {
+std::string DeviceEntry::label() const {
   return record_ ? record_->name + " (" + udid_ + ")" : udid_;
 }
 
@@ -308,36 +309,36 @@ DeviceSet DeviceSet::open(const std::optional<std::string>& given) {
   return DeviceSet(std::move(folder));
 }
 
-std::vector<Device> DeviceSet::devices() const {
-  std::vector<Device> found;
+std::vector<DeviceEntry> DeviceSet::devices() const {
+  std::vector<DeviceEntry> found;
   for (const FolderEntry& e : folder_.entries()) {
     if (!holdsDevice(folder_, e)) continue;
     try {
-      found.push_back(Device(folder_.openFolder(e.name), e.name));
+      found.push_back(DeviceEntry(folder_.openFolder(e.name), e.name));
     } catch (const Failure&) {
       // Removed meanwhile.
     }
   }
-  auto key = [](const Device& d) { return d.damaged() ? d.udid() : d.record().name; };
-  std::sort(found.begin(), found.end(), [&](const Device& a, const Device& b) {
+  auto key = [](const DeviceEntry& d) { return d.damaged() ? d.udid() : d.record().name; };
+  std::sort(found.begin(), found.end(), [&](const DeviceEntry& a, const DeviceEntry& b) {
     if (key(a) != key(b)) return key(a) < key(b);
     return a.udid() < b.udid();
   });
   return found;
 }
 
-std::vector<Device> DeviceSet::booted() const {
-  std::vector<Device> all = devices();
-  std::vector<Device> up;
-  for (Device& d : all)
+std::vector<DeviceEntry> DeviceSet::booted() const {
+  std::vector<DeviceEntry> all = devices();
+  std::vector<DeviceEntry> up;
+  for (DeviceEntry& d : all)
     if (!d.damaged() && d.record().booted()) up.push_back(std::move(d));
-  std::stable_sort(up.begin(), up.end(), [](const Device& a, const Device& b) {
+  std::stable_sort(up.begin(), up.end(), [](const DeviceEntry& a, const DeviceEntry& b) {
     return a.record().lastBootedAt.value_or("") < b.record().lastBootedAt.value_or("");
   });
   return up;
 }
 
-Device DeviceSet::find(const std::string& word) const {
+DeviceEntry DeviceSet::find(const std::string& word) const {
   if (word == "booted") {
     auto up = booted();
     if (up.empty()) throw Failure(kNoneBooted);
@@ -346,10 +347,10 @@ Device DeviceSet::find(const std::string& word) const {
   if (isUdid(word)) {
     const std::string udid = upper(word);
     if (auto kind = folder_.kindOf(udid); kind && holdsDevice(folder_, {udid, *kind}))
-      return Device(folder_.openFolder(udid), udid);
+      return DeviceEntry(folder_.openFolder(udid), udid);
   }
   std::vector<std::string> known = {"booted"};
-  for (Device& d : devices()) {
+  for (DeviceEntry& d : devices()) {
     if (!d.damaged() && d.record().name == word) return std::move(d);
     known.push_back(d.udid());
     if (!d.damaged()) known.push_back(d.record().name);
@@ -358,7 +359,7 @@ Device DeviceSet::find(const std::string& word) const {
   throw Failure("Invalid device: " + word + didYouMean(word, known));
 }
 
-Device DeviceSet::create(const std::string& name, const sim::DeviceType& type) {
+DeviceEntry DeviceSet::create(const std::string& name, const sim::DeviceType& type) {
   checkName(name);
   DeviceRecord r;
   r.udid = newUdid();
@@ -369,9 +370,9 @@ Device DeviceSet::create(const std::string& name, const sim::DeviceType& type) {
   return place(r, [](const Folder& made) { made.openFolder(kData, true); });
 }
 
-Device DeviceSet::clone(const Device& source, const std::string& name) {
+DeviceEntry DeviceSet::clone(const DeviceEntry& source, const std::string& name) {
   checkName(name);
-  Device from = source;
+  DeviceEntry from = source;
   DeviceLock held = from.lock();
   DeviceRecord r = from.reread();
   if (r.booted()) throw Failure("Unable to clone device in current state: Booted");
@@ -381,8 +382,8 @@ Device DeviceSet::clone(const Device& source, const std::string& name) {
   return place(r, [&](const Folder& made) { made.copyTreeFrom(from.dataFolder(), kData); });
 }
 
-Device DeviceSet::place(const DeviceRecord& r,
-                        const std::function<void(const Folder& made)>& makeData) {
+DeviceEntry DeviceSet::place(const DeviceRecord& r,
+                             const std::function<void(const Folder& made)>& makeData) {
   const std::string temporary = kNewPrefix + randomHex(8);
   try {
     Folder made = folder_.openFolder(temporary, true);
@@ -395,11 +396,11 @@ Device DeviceSet::place(const DeviceRecord& r,
     folder_.removeTree(temporary);
     throw;
   }
-  return Device(folder_.openFolder(r.udid), r.udid);
+  return DeviceEntry(folder_.openFolder(r.udid), r.udid);
 }
 
-void DeviceSet::remove(const Device& device) {
-  Device d = device;
+void DeviceSet::remove(const DeviceEntry& device) {
+  DeviceEntry d = device;
   std::optional<DeviceLock> held;
   try {
     held = d.lock();
@@ -420,7 +421,7 @@ void DeviceSet::remove(const Device& device) {
   folder_.removeTree(gone);
 }
 
-void DeviceSet::erase(Device& device) {
+void DeviceSet::erase(DeviceEntry& device) {
   DeviceLock held = device.lock();
   DeviceRecord r = device.reread();
   if (r.booted()) throw Failure("Unable to erase contents and settings in current state: Booted");
@@ -442,7 +443,7 @@ void DeviceSet::erase(Device& device) {
   device.writeRecord(fresh);
 }
 
-void DeviceSet::rename(Device& device, const std::string& name) {
+void DeviceSet::rename(DeviceEntry& device, const std::string& name) {
   checkName(name);
   device.update([&](DeviceRecord& r) { r.name = name; });
 }

@@ -79,7 +79,7 @@ std::string isoTimestamp();
 // Whether `word` has a UDID's form (8-4-4-4-12 hex digits; iossim makes them uppercase).
 bool isUdid(const std::string& word);
 
-// Thrown by Device::lock() when another command holds the lock for the whole wait.
+// Thrown by DeviceEntry::lock() when another command holds the lock for the whole wait.
 struct DeviceBusy : Failure {
   using Failure::Failure;
 };
@@ -91,13 +91,14 @@ class DeviceLock {
   DeviceLock& operator=(DeviceLock&&) noexcept = default;
 
  private:
-  friend class Device;
+  friend class DeviceEntry;
   explicit DeviceLock(UniqueFd fd) : fd_(std::move(fd)) {}
   UniqueFd fd_;
 };
 
-// One device of the set: its folder and its record as last read.
-class Device : public DeviceSetNames {
+// One device of the set (an entry of its folder): its folder and its record as last read. Not
+// the device itself (sim::Device, in the app's process), which iossim reaches through its socket.
+class DeviceEntry : public DeviceSetNames {
  public:
   const std::string& udid() const { return udid_; }
   const Folder& folder() const { return folder_; }
@@ -137,7 +138,7 @@ class Device : public DeviceSetNames {
 
  private:
   friend class DeviceSet;
-  Device(Folder folder, std::string udid);
+  DeviceEntry(Folder folder, std::string udid);
   Folder folder_;
   std::string udid_;
   std::optional<DeviceRecord> record_;
@@ -172,30 +173,30 @@ class DeviceSet : public DeviceSetNames {
   const std::string& path() const { return folder_.path(); }
 
   // Every device, damaged ones included, by name then UDID.
-  std::vector<Device> devices() const;
+  std::vector<DeviceEntry> devices() const;
   // By a DEVICE word: a UDID (any case), "booted" (the booted device booted first: earliest
   // last_booted_at, then UDID), or a name (the first in devices()' order). A damaged device is
   // found by its UDID only. Throws Failure "Invalid device: WORD".
-  Device find(const std::string& word) const;
+  DeviceEntry find(const std::string& word) const;
   // Every booted device, booted first first.
-  std::vector<Device> booted() const;
+  std::vector<DeviceEntry> booted() const;
 
   // A new Shutdown device with a fresh UDID, built under .new-<random> and renamed into place.
-  Device create(const std::string& name, const sim::DeviceType& type);
+  DeviceEntry create(const std::string& name, const sim::DeviceType& type);
   // A new Shutdown device of `source`'s type and settings, with a copy of its data. `source`
   // is locked meanwhile and must be Shutdown ("Unable to clone device in current state:
   // Booted").
-  Device clone(const Device& source, const std::string& name);
+  DeviceEntry clone(const DeviceEntry& source, const std::string& name);
   // Under its lock: renamed away to .gone-<random> (so it is gone at once), then removed, never
   // following a link in it. A damaged device too (also when its lock cannot be taken because
   // it is not a file); a booted one is refused ("Unable to delete device in current state:
   // Booted").
-  void remove(const Device& device);
+  void remove(const DeviceEntry& device);
   // Under its lock: the device's data and logs removed and made again empty, its settings,
   // appearance, orientation and window back to new; name, type and UDID kept. A booted one is
   // refused ("Unable to erase contents and settings in current state: Booted").
-  void erase(Device& device);
-  void rename(Device& device, const std::string& name);
+  void erase(DeviceEntry& device);
+  void rename(DeviceEntry& device, const std::string& name);
 
   // Throws Failure when `name` cannot name a device: empty, longer than 255 bytes, or holding a
   // control character (a name is one line of `list`).
@@ -205,7 +206,7 @@ class DeviceSet : public DeviceSetNames {
   explicit DeviceSet(Folder folder) : folder_(std::move(folder)) {}
   // Builds the device of `r` under .new-<random> (its data by `makeData`, its logs, its record)
   // and renames it into place, so it appears whole or not at all.
-  Device place(const DeviceRecord& r, const std::function<void(const Folder& made)>& makeData);
+  DeviceEntry place(const DeviceRecord& r, const std::function<void(const Folder& made)>& makeData);
   Folder folder_;
 };
 

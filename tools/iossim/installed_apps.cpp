@@ -26,7 +26,7 @@ std::optional<Folder> appFolderIn(const Folder& container) {
   return container.openFolder(names.front());
 }
 
-std::string dataContainerPath(const Device& device, const std::string& bundleId) {
+std::string dataContainerPath(const DeviceEntry& device, const std::string& bundleId) {
   return device.dataPath() + "/" + DeviceSetNames::kContainers + "/" + bundleId;
 }
 
@@ -38,11 +38,12 @@ void removeAtOnce(const Folder& folder, const std::string& name) {
 
 }  // namespace
 
-std::optional<Folder> bundlesFolder(const Device& device) {
+std::optional<Folder> bundlesFolder(const DeviceEntry& device) {
   return folderWithin(device.dataFolder(), DeviceSetNames::kBundles, false);
 }
 
-std::optional<InstalledApp> findInstalledApp(const Device& device, const std::string& bundleId) {
+std::optional<InstalledApp> findInstalledApp(const DeviceEntry& device,
+                                             const std::string& bundleId) {
   if (!isBundleId(bundleId)) return std::nullopt;
   std::optional<Folder> bundles = bundlesFolder(device);
   if (!bundles) return std::nullopt;
@@ -53,7 +54,7 @@ std::optional<InstalledApp> findInstalledApp(const Device& device, const std::st
   return InstalledApp{std::move(*app), dataContainerPath(device, bundleId)};
 }
 
-void placeApp(const Device& device, const Folder& source, const std::string& appName,
+void placeApp(const DeviceEntry& device, const Folder& source, const std::string& appName,
               const std::string& bundleId) {
   const Folder data = device.dataFolder();
   const Folder bundles = *folderWithin(data, DeviceSetNames::kBundles, true);
@@ -87,7 +88,7 @@ void placeApp(const Device& device, const Folder& source, const std::string& app
   for (const char* folder : {"Documents", "Library", "tmp"}) container.openFolder(folder, true);
 }
 
-void removeApp(const Device& device, const std::string& bundleId) {
+void removeApp(const DeviceEntry& device, const std::string& bundleId) {
   const Folder data = device.dataFolder();
   if (std::optional<Folder> bundles = folderWithin(data, DeviceSetNames::kBundles, false))
     removeAtOnce(*bundles, bundleId);

@@ -20,20 +20,21 @@ struct InstalledApp {
   std::string dataContainer;
 };
 // Nothing when it is not installed (or `bundleId` cannot be a bundle identifier).
-std::optional<InstalledApp> findInstalledApp(const Device& device, const std::string& bundleId);
+std::optional<InstalledApp> findInstalledApp(const DeviceEntry& device,
+                                             const std::string& bundleId);
 
 // The folder of the installed bundles' containers, one per bundle id; nothing before the first
 // install.
-std::optional<Folder> bundlesFolder(const Device& device);
+std::optional<Folder> bundlesFolder(const DeviceEntry& device);
 
 // Installs a copy of the bundle `source` as `appName` (NAME.app) for `bundleId`, in place of the
 // app of that id installed before, in one rename: an app of this id is always the old one or the
 // new. Makes its data container where it is missing and keeps the one there, as an update keeps
 // an app's data. Throws Failure when the copy is not the bundle `bundleId`.
-void placeApp(const Device& device, const Folder& source, const std::string& appName,
+void placeApp(const DeviceEntry& device, const Folder& source, const std::string& appName,
               const std::string& bundleId);
 
 // Removes the app's bundle and data container; nothing to do when it is not installed.
-void removeApp(const Device& device, const std::string& bundleId);
+void removeApp(const DeviceEntry& device, const std::string& bundleId);
 
 }  // namespace iossim

@@ -48,7 +48,7 @@ struct Filter {
 };
 
 // The bytes a device's folder `name` holds; 0 when it cannot be read (list still answers).
-std::uint64_t sizeOf(const Device& device, const char* name) {
+std::uint64_t sizeOf(const DeviceEntry& device, const char* name) {
   try {
     auto folder = device.folder().findFolder(name);
     return folder ? folder->treeSize() : 0;
@@ -83,9 +83,9 @@ bool runtimeKept(const Filter& filter) {
   return filter.keeps({simctl::kRuntimeName, simctl::kRuntimeIdentifier});
 }
 
-std::vector<Device> devicesKept(const DeviceSet& set, const Filter& filter) {
-  std::vector<Device> kept;
-  for (Device& d : set.devices()) {
+std::vector<DeviceEntry> devicesKept(const DeviceSet& set, const Filter& filter) {
+  std::vector<DeviceEntry> kept;
+  for (DeviceEntry& d : set.devices()) {
     if (d.damaged() ? filter.availableOnly || !filter.keeps({d.udid()})
                     : !filter.keeps({d.record().name, d.udid(), std::string(sim::wordOf(d.record().state))}))
       continue;
@@ -96,7 +96,7 @@ std::vector<Device> devicesKept(const DeviceSet& set, const Filter& filter) {
 
 Json devicesJson(const DeviceSet& set, const Filter& filter) {
   Json list = Json::array();
-  for (const Device& d : devicesKept(set, filter)) {
+  for (const DeviceEntry& d : devicesKept(set, filter)) {
     Json entry;
     entry["udid"] = d.udid();
     entry["name"] = d.damaged() ? d.udid() : d.record().name;
@@ -105,9 +105,9 @@ Json devicesJson(const DeviceSet& set, const Filter& filter) {
     if (d.damaged()) entry["availabilityError"] = d.damage();
     entry["deviceTypeIdentifier"] = d.damaged() ? "" : d.record().type;
     entry["dataPath"] = d.dataPath();
-    entry["dataPathSize"] = sizeOf(d, Device::kData);
+    entry["dataPathSize"] = sizeOf(d, DeviceEntry::kData);
     entry["logPath"] = d.logsPath();
-    entry["logPathSize"] = sizeOf(d, Device::kLogs);
+    entry["logPathSize"] = sizeOf(d, DeviceEntry::kLogs);
     if (!d.damaged() && d.record().lastBootedAt) entry["lastBootedAt"] = *d.record().lastBootedAt;
     list.push_back(std::move(entry));
   }
@@ -151,7 +151,7 @@ void printRuntimes(const Filter& filter) {
 
 void printDevices(const DeviceSet& set, const Filter& filter) {
   std::printf("== Devices ==\n-- %s --\n", simctl::kRuntimeName);
-  for (const Device& d : devicesKept(set, filter)) {
+  for (const DeviceEntry& d : devicesKept(set, filter)) {
     if (d.damaged()) {
       std::printf("    %s (%s) (Shutdown) (unavailable, its record is damaged)\n",
                   d.udid().c_str(), d.udid().c_str());
@@ -166,14 +166,14 @@ void printDevices(const DeviceSet& set, const Filter& filter) {
 // going on past a failing one; its error is printed and the status is 1. One device named
 // alone fails as any command does.
 int onEach(const DeviceSet& set, const std::vector<std::string>& words, bool takesUnavailable,
-           const std::function<void(Device&)>& act) {
+           const std::function<void(DeviceEntry&)>& act) {
   const std::string& first = words.front();
   if (words.size() == 1 && first != "all" && !(takesUnavailable && first == "unavailable")) {
-    Device d = set.find(first);
+    DeviceEntry d = set.find(first);
     act(d);
     return 0;
   }
-  std::vector<Device> targets;
+  std::vector<DeviceEntry> targets;
   int status = 0;
   auto report = [&](const std::exception& e) {
     std::fprintf(stderr, "iossim: %s\n", e.what());
@@ -181,7 +181,7 @@ int onEach(const DeviceSet& set, const std::vector<std::string>& words, bool tak
   };
   for (const std::string& word : words) {
     if (word == "all" || (takesUnavailable && word == "unavailable")) {
-      for (Device& d : set.devices())
+      for (DeviceEntry& d : set.devices())
         if (word == "all" || d.damaged()) targets.push_back(std::move(d));
       continue;
     }
@@ -191,7 +191,7 @@ int onEach(const DeviceSet& set, const std::vector<std::string>& words, bool tak
       report(e);
     }
   }
-  for (Device& d : targets) {
+  for (DeviceEntry& d : targets) {
     try {
       act(d);
     } catch (const Failure& e) {
@@ -270,19 +270,19 @@ int create(const std::vector<std::string>& args) {
 int remove(const std::vector<std::string>& args) {
   expectCount("delete", args, 1, static_cast<std::size_t>(-1));
   DeviceSet set = DeviceSet::open();
-  return onEach(set, args, true, [&](Device& d) { set.remove(d); });
+  return onEach(set, args, true, [&](DeviceEntry& d) { set.remove(d); });
 }
 
 int erase(const std::vector<std::string>& args) {
   expectCount("erase", args, 1, static_cast<std::size_t>(-1));
   DeviceSet set = DeviceSet::open();
-  return onEach(set, args, false, [&](Device& d) { set.erase(d); });
+  return onEach(set, args, false, [&](DeviceEntry& d) { set.erase(d); });
 }
 
 int rename(const std::vector<std::string>& args) {
   expectCount("rename", args, 2, 2);
   DeviceSet set = DeviceSet::open();
-  Device d = set.find(args[0]);
+  DeviceEntry d = set.find(args[0]);
   set.rename(d, args[1]);
   return 0;
 }
@@ -290,7 +290,7 @@ int rename(const std::vector<std::string>& args) {
 int clone(const std::vector<std::string>& args) {
   expectCount("clone", args, 2, 2);
   DeviceSet set = DeviceSet::open();
-  Device source = set.find(args[0]);
+  DeviceEntry source = set.find(args[0]);
   std::printf("%s\n", set.clone(source, args[1]).udid().c_str());
   return 0;
 }

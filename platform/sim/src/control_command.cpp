@@ -98,6 +98,12 @@ Parsed rotate(Args args, const Request& self) {
                wordList<DeviceOrientation>());
 }
 
+Parsed foreground(Args args, const Request& self) {
+  auto wait = untilShown(args, 0);
+  if (!wait) return arity(self);
+  return Foreground{*wait};
+}
+
 Parsed touch(Args args, const Request& self) {
   if (args.size() != 3) return arity(self);
   Tap tap;
@@ -146,6 +152,7 @@ constexpr Request kRequests[] = {
     {Launch::kName, "launch", bare<Launch>},
     {Resign::kName, "resign", bare<Resign>},
     {Activate::kName, "activate", bare<Activate>},
+    {Foreground::kName, "foreground [wait]", foreground},
     {Terminate::kName, "terminate", bare<Terminate>},
     {Tap::kName, "touch X Y MS", touch},
     {Drag::kName, "drag X1 Y1 X2 Y2", drag},
@@ -175,6 +182,7 @@ std::string encode(const Command& command) {
   const auto args = Overloaded{
       [](const SetAppearance& a) { return " " + std::string(wordOf(a.to)) + waitWord(a.untilShown); },
       [](const Rotate& r) { return " " + std::string(wordOf(r.to)) + waitWord(r.untilShown); },
+      [](const Foreground& f) { return waitWord(f.untilShown); },
       [](const Tap& t) {
         return " " + shortestNumber(t.x) + " " + shortestNumber(t.y) + " " +
                std::to_string(t.holdMs);

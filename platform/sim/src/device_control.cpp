@@ -88,6 +88,7 @@ void ControlDispatch::execute(const command::Command& c, const Reply& reply,
           [&](const command::Launch&) { lifecycle(AppLifecycle::Request::Launch); },
           [&](const command::Resign&) { lifecycle(AppLifecycle::Request::Resign); },
           [&](const command::Activate&) { lifecycle(AppLifecycle::Request::Activate); },
+          [&](const command::Foreground& f) { foreground(f, reply); },
           [&](const command::Terminate&) {
             d.request(AppLifecycle::Request::Terminate);
             rawReply({reply::encode(reply::Done{}) + "\n", nullptr, [&d] { d.exitProcess(); }});
@@ -110,6 +111,23 @@ void ControlDispatch::execute(const command::Command& c, const Reply& reply,
           [&](const command::Screenshot& s) { screenshot(s, rawReply); },
       },
       c);
+}
+
+void ControlDispatch::foreground(const command::Foreground& request, const Reply& reply) {
+  Host& d = host_;
+  std::optional<std::string> refused;
+  if (d.state() == ios::ApplicationState::Background) {
+    refused = d.request(AppLifecycle::Request::Launch);
+  } else if (d.state() == ios::ApplicationState::Inactive) {
+    refused = d.request(AppLifecycle::Request::Activate);
+  }
+  if (refused) return reply(refusal(*refused));
+  const PresentedFrame& last = d.presentedFrame();
+  const bool turning = d.screen().transitioning();
+  const bool shown = last.number > 0 && !turning && last.appearance == d.appearance() &&
+                     last.orientation == d.screen().orientation();
+  if (!request.untilShown || shown) return reply(reply::Done{});
+  replyWhenShown(reply::Done{}, reply, turning);
 }
 
 std::optional<std::string> ControlDispatch::gestureRefusal(

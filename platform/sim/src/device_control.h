@@ -105,6 +105,9 @@ class ControlDispatch {
   // with `turn` after the first frame once the turn has ended.
   void replyWhenShown(reply::Reply answer, const Reply& reply, bool turn);
   void answerShown();
+  // To the foreground, active, from any state; asked to wait, answered once the screen shows
+  // the app as it now is.
+  void foreground(const command::Foreground& request, const Reply& reply);
   // Why a gesture at `points` may not begin: one outside the screen, or an app that takes no
   // touches now.
   std::optional<std::string> gestureRefusal(

@@ -64,6 +64,16 @@ struct Rotate {
   bool untilShown = false;
   friend bool operator==(const Rotate&, const Rotate&) = default;
 };
+// To the foreground, active, from whatever state the app is in (launch from the background,
+// activate from inactive, nothing when active): iossim's launch of an app that runs. Asked to
+// wait, it is answered once the screen shows the app as it now is: its first frame, or a frame
+// of the appearance and orientation now in force (the turn in progress over) when the last one
+// presented was of others; at once when the last frame shows that already.
+struct Foreground {
+  static constexpr std::string_view kName = "foreground";
+  bool untilShown = false;
+  friend bool operator==(const Foreground&, const Foreground&) = default;
+};
 struct Tap {  // "touch X Y MS"
   static constexpr std::string_view kName = "touch";
   double x = 0, y = 0;  // points
@@ -89,7 +99,7 @@ struct Screenshot {
 };
 
 using Command = std::variant<Status, GetAppearance, SetAppearance, Rotate, Home, Launch, Resign,
-                             Activate, Terminate, Tap, Drag, Multitouch, Screenshot>;
+                             Activate, Foreground, Terminate, Tap, Drag, Multitouch, Screenshot>;
 
 // Bounds that keep one request from occupying the device for long.
 constexpr int kMaxHoldMs = 60000;
