@@ -163,9 +163,15 @@ void awaitSocketClosed(const DeviceEntry& device) {
 }
 
 // Asks the app without a record to end, through its socket, and waits until the socket
-// refuses: no process is signalled that iossim cannot prove is its own.
+// refuses and the process that answered on it is gone (its socket goes first, as it exits): no
+// process is signalled that iossim cannot prove is its own, it is only waited for.
 void endUnrecordedApp(const DeviceEntry& device) {
+  std::optional<std::pair<int, unsigned long long>> answering;  // pid and start time
   try {
+    const auto reply = askApp(device, sim::command::Status{}, 1s);
+    const auto* status = reply ? std::get_if<sim::DeviceStatus>(&*reply) : nullptr;
+    if (status && status->pid > 0)
+      if (auto ticks = processStartTicks(status->pid)) answering.emplace(status->pid, *ticks);
     sim::ControlClient(socketAddress(device)).request(sim::command::Terminate{}, 2s);
   } catch (const std::exception&) {
     // Whether or not it replied, what counts is that it goes.
@@ -174,6 +180,7 @@ void endUnrecordedApp(const DeviceEntry& device) {
     if (Clock::now() >= until)
       throw Failure("an app iossim has no record of answers on " + device.socketPath() +
                     " and did not end when asked to terminate");
+  if (answering) waitUntilGone(answering->first, answering->second, 2s);
 }
 
 // Ends the app `r` (proven) and forgets it, under the device's lock.
