@@ -13,8 +13,6 @@
 
 namespace iossim {
 
-bool isAppearance(const std::string& word) { return sim::fromWord<sim::Appearance>(word).has_value(); }
-
 bool isOrientation(const std::string& word) {
   return sim::fromWord<sim::DeviceOrientation>(word).has_value();
 }
@@ -29,15 +27,10 @@ BootOptions takeBootOptions(const std::string& command, std::vector<std::string>
     return v;
   };
   if (auto a = value("appearance")) {
-    if (!isAppearance(*a))
-      throw UsageError(command, "--appearance is dark or light, not \"" + *a + "\"");
-    o.appearance = sim::fromWord<sim::Appearance>(*a);
+    o.appearance = wordValue<sim::Appearance>(command, "--appearance", *a);
   }
   if (auto v = value("orientation")) {
-    if (!isOrientation(*v))
-      throw UsageError(command, "--orientation is portrait, landscape-left or landscape-right, "
-                                "not \"" + *v + "\"");
-    o.orientation = sim::fromWord<sim::DeviceOrientation>(*v);
+    o.orientation = wordValue<sim::DeviceOrientation>(command, "--orientation", *v);
   }
   if (auto z = value("zoom")) {
     double zoom = parseNumber(command, "--zoom", *z);

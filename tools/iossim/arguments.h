@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "device_set.h"
+#include "errors.h"
+#include "sim/words.h"
 
 namespace iossim {
 
@@ -38,8 +40,15 @@ struct BootOptions {
 // ignored) out of `args`, leaving the other words in their order.
 BootOptions takeBootOptions(const std::string& command, std::vector<std::string>& args);
 
-bool isAppearance(const std::string& word);
 bool isOrientation(const std::string& word);
+
+// The value of E that `word` names; a UsageError of `command` otherwise: "WHAT is <E's words>,
+// not "WORD"".
+template <typename E>
+E wordValue(const std::string& command, const std::string& what, const std::string& word) {
+  if (auto value = sim::fromWord<E>(word)) return *value;
+  throw UsageError(command, what + " is " + sim::wordList<E>() + ", not \"" + word + "\"");
+}
 
 // Removes a leading DEVICE word from `args` and returns it; "booted" when there is none. With
 // more words than `maxOthers` the first one is the DEVICE; with fewer, it is one when it names a

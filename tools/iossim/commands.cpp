@@ -367,11 +367,9 @@ int ui(const std::vector<std::string>& words) {
   }
   expectArgs("ui", on.args, 2);
   const std::string mode = on.args[1];
-  if (!isAppearance(mode))
-    throw UsageError("ui", "the appearance is dark or light, not \"" + mode + "\"");
+  const auto appearance = wordValue<sim::Appearance>("ui", "the appearance", mode);
   DeviceEntry d = on.device();
   // Kept for every app launched later, then told to the one running now.
-  const sim::Appearance appearance = *sim::fromWord<sim::Appearance>(mode);
   d.update([&](DeviceRecord& r) { r.appearance = appearance; });
   if (!wait) {
     askApp(d, command::SetAppearance{appearance});
@@ -388,12 +386,8 @@ int rotate(const std::vector<std::string>& words) {
   OnDevice on = onDevice(rest, 1, isOrientation);
   expectArgs("rotate", on.args, 1);
   const std::string orientation = on.args[0];
-  if (!isOrientation(orientation))
-    throw UsageError("rotate",
-                     "the orientation is portrait, landscape-left or landscape-right, not \"" +
-                         orientation + "\"");
+  const auto to = wordValue<sim::DeviceOrientation>("rotate", "the orientation", orientation);
   DeviceEntry d = on.device();
-  const sim::DeviceOrientation to = *sim::fromWord<sim::DeviceOrientation>(orientation);
   d.update([&](DeviceRecord& r) { r.orientation = to; });
   if (!wait) {
     askApp(d, command::Rotate{to});
